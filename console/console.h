@@ -1,0 +1,21 @@
+// The console text layer as the programs see it: the screen, the questions
+// and the output files, on one host.
+#pragma once
+
+#include "answer_input.h"
+#include "output_files.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace vx {
+
+struct Console {
+  Console(Display& display, KeySource& keys, FileSystem& fileSystem)
+      : screen(display, keys), input(screen, keys), files(fileSystem) {}
+
+  Screen screen;
+  AnswerInput input;
+  OutputFiles files;
+};
+
+}  // namespace vx

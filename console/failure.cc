@@ -1,0 +1,46 @@
+#include "failure.h"
+
+#include <cfenv>
+#include <string_view>
+
+namespace vx {
+
+namespace {
+
+// Only files that make failure-capable calls need a number; keep the order,
+// since the numbers are what users report.
+constexpr std::string_view kSourceFiles[] = {
+    "screen.cc",       "answer_input.cc",  "output_files.cc", "config_dialogue.cc",
+    "protocol_menu.cc", "config_file.cc",   "startup_batch.cc", "upload_list.cc",
+};
+
+std::string_view baseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int programLocation(const std::source_location& where) {
+  std::string_view name = baseName(where.file_name());
+  int fileNumber = 0;
+  for (size_t i = 0; i < std::size(kSourceFiles); ++i) {
+    if (kSourceFiles[i] == name) fileNumber = static_cast<int>(i) + 1;
+  }
+  return fileNumber * 1000 + static_cast<int>(where.line());
+}
+
+void runFailure(int failure, std::source_location where) {
+  throw ProgramFailure{failure, programLocation(where)};
+}
+
+std::optional<int> takePendingArithmeticFailure() {
+  int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+  std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
+  if (raised & FE_OVERFLOW) return 6;
+  if (raised & FE_DIVBYZERO) return 11;
+  if (raised & FE_INVALID) return 5;
+  return std::nullopt;
+}
+
+}  // namespace vx

@@ -1,0 +1,29 @@
+// Failures that end a run: every one goes through runFailure, which unwinds
+// to the frame, where the report is shown.
+#pragma once
+
+#include <optional>
+#include <source_location>
+
+namespace vx {
+
+// Thrown by runFailure; caught by the frame.
+struct ProgramFailure {
+  int failure = 0;   // 1 to 255
+  int location = 0;  // see programLocation
+};
+
+// The number a failure report shows for a place in the source: 1000 times the
+// number of its source file (a fixed table, listed in the README) plus its
+// line. Stable for a given build, and it leads a maintainer to the call.
+int programLocation(const std::source_location& where);
+
+// Ends the run with the failure report for `failure` at the caller's place.
+[[noreturn]] void runFailure(int failure,
+                             std::source_location where = std::source_location::current());
+
+// The arithmetic failure that Number arithmetic has left pending (6 overflow,
+// 11 division by zero, 5 any other invalid operation), taken and cleared.
+std::optional<int> takePendingArithmeticFailure();
+
+}  // namespace vx

@@ -1,0 +1,76 @@
+#include "memory_console.h"
+
+#include <algorithm>
+
+#include "exit_status.h"
+
+namespace vx {
+
+MemoryKeys& MemoryKeys::type(std::string_view bytes) {
+  for (char c : bytes) {
+    auto code = static_cast<unsigned char>(c);
+    if (code == 13) press({KeyKind::Enter});
+    else if (code == 8) press({KeyKind::Backspace});
+    else if (code == 27) press({KeyKind::Escape});
+    else if (code >= 32 && code <= 126) press({KeyKind::Character, c});
+    else press({KeyKind::Ignored});
+  }
+  return *this;
+}
+
+MemoryKeys& MemoryKeys::press(Key key) {
+  script_.push_back(key);
+  return *this;
+}
+
+MemoryKeys& MemoryKeys::pressBreak() {
+  script_.push_back(std::nullopt);
+  return *this;
+}
+
+void MemoryKeys::pressLeadingBreaks() {
+  while (!script_.empty() && !script_.front()) {
+    script_.pop_front();
+    breakPending_ = true;
+  }
+}
+
+Key MemoryKeys::waitKey() {
+  pressLeadingBreaks();
+  if (breakPending_) return {KeyKind::Wake};
+  if (script_.empty()) return {KeyKind::InputEnded};
+  Key key = *script_.front();
+  script_.pop_front();
+  pressLeadingBreaks();
+  return key;
+}
+
+std::optional<int> MemoryKeys::takeStopRequest() {
+  if (!breakPending_) return std::nullopt;
+  breakPending_ = false;
+  return kExitBreak;
+}
+
+std::optional<DosError> MemoryFileSystem::create(std::string_view dosPath, int& handle) {
+  if (createError) return createError;
+  files[std::string(dosPath)].clear();
+  handle = static_cast<int>(open_.size());
+  open_.emplace_back(std::string(dosPath));
+  return std::nullopt;
+}
+
+std::optional<DosError> MemoryFileSystem::write(int handle, std::string_view bytes,
+                                                size_t& taken) {
+  taken = std::min(bytes.size(), spaceLeft);
+  spaceLeft -= taken;
+  files[*open_.at(handle)].append(bytes.substr(0, taken));
+  return std::nullopt;
+}
+
+std::optional<DosError> MemoryFileSystem::close(int handle) {
+  closed.push_back(*open_.at(handle));
+  open_.at(handle).reset();
+  return std::nullopt;
+}
+
+}  // namespace vx

@@ -1,0 +1,82 @@
+// In-memory stand-ins for the host: a display that only counts, a scripted
+// key queue and a file system of byte strings. Tests drive whole runs with
+// them and read the grid, the files and the exit status.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+#include "screen.h"
+
+namespace vx {
+
+class MemoryDisplay : public Display {
+ public:
+  explicit MemoryDisplay(int width = 80, std::pair<int, int> startCursor = {1, 1})
+      : width_(width), startCursor_(startCursor) {}
+
+  int width() override { return width_; }
+  std::pair<int, int> startCursor() override { return startCursor_; }
+  void open(const ScreenState&) override { opened = true; }
+  void close() override { closed = true; }
+  void charWritten(int, int) override {}
+  void lineEnded(bool) override {}
+  void cursorMovedBack() override {}
+  void cleared() override { ++clears; }
+  void cursorVisibilityChanged() override {}
+  void flush() override { ++flushes; }
+
+  bool opened = false;
+  bool closed = false;
+  int clears = 0;
+  int flushes = 0;
+
+ private:
+  int width_;
+  std::pair<int, int> startCursor_;
+};
+
+// Keys as a script. A break in the script is pressed the moment every key
+// before it has been taken; an empty script is the end of the input.
+class MemoryKeys : public KeySource {
+ public:
+  // Types each byte: 13 is Enter, 8 Backspace, 27 Esc, 32 to 126 characters,
+  // anything else an ignored key.
+  MemoryKeys& type(std::string_view bytes);
+  MemoryKeys& press(Key key);
+  MemoryKeys& pressBreak();
+
+  Key waitKey() override;
+  std::optional<int> takeStopRequest() override;
+  void discardTypeAhead() override { script_.clear(); }
+
+  size_t keysLeft() const { return script_.size(); }
+
+ private:
+  void pressLeadingBreaks();
+
+  std::deque<std::optional<Key>> script_;  // nothing stands for a break
+  bool breakPending_ = false;
+};
+
+// Files by the DOS path as given (already upper-cased by openOutput).
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
+  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
+  std::optional<DosError> close(int handle) override;
+
+  std::map<std::string, std::string> files;
+  std::optional<DosError> createError;  // refuse every create with this
+  size_t spaceLeft = SIZE_MAX;          // bytes that still fit on the disk
+  std::vector<std::string> closed;      // paths, in the order closed
+
+ private:
+  std::vector<std::optional<std::string>> open_;  // path of each handle
+};
+
+}  // namespace vx

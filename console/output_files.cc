@@ -1,0 +1,97 @@
+#include "output_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "failure.h"
+#include "number_text.h"
+
+namespace vx {
+
+namespace {
+
+constexpr size_t kMaxPathLength = 255;
+
+int failureForSystemCode(int code) {
+  switch (code) {
+    case 2: return 53;
+    case 3: return 76;
+    case 4: return 67;
+    case 5: return 75;
+    case 8: return 7;
+    case 15: return 53;
+    case 16: return 75;
+    case 17: return 74;
+    case 18: return 53;
+    default: return 51;  // 0, 1, 6, 7, 9 to 14, and codes above 18 (as 0)
+  }
+}
+
+int failureForDeviceCode(int code) {
+  switch (code) {
+    case 0: return 70;
+    case 1: return 57;
+    case 2: return 71;
+    case 4: case 6: case 7: case 8: case 10: case 11: return 72;
+    case 9: return 27;
+    case 12: return 57;
+    default: return 51;  // 3, 5, and 13 to 15
+  }
+}
+
+}  // namespace
+
+int failureForDosError(DosError error) {
+  return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
+}
+
+std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
+  return std::find_if(open_.begin(), open_.end(),
+                      [&](const OpenFile& f) { return f.fileNumber == fileNumber; });
+}
+
+void OutputFiles::openOutput(int fileNumber, std::string_view path, Where where) {
+  std::string name(path.substr(0, kMaxPathLength));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (name.empty()) runFailure(64, where);
+  if (find(fileNumber) != open_.end()) runFailure(55, where);
+  int handle = -1;
+  if (auto error = fileSystem_.create(name, handle)) runFailure(failureForDosError(*error), where);
+  open_.push_back({fileNumber, handle});
+}
+
+void OutputFiles::closeFile(int fileNumber, Where where) {
+  auto file = find(fileNumber);
+  if (file == open_.end()) return;
+  int handle = file->handle;
+  open_.erase(file);
+  if (auto error = fileSystem_.close(handle)) runFailure(failureForDosError(*error), where);
+}
+
+void OutputFiles::closeAllFiles() {
+  for (const OpenFile& file : open_) fileSystem_.close(file.handle);
+  open_.clear();
+}
+
+void OutputFiles::fileText(int fileNumber, std::string_view text, Where where) {
+  auto file = find(fileNumber);
+  if (file == open_.end()) runFailure(54, where);
+  if (text.empty()) return;
+  size_t taken = 0;
+  if (auto error = fileSystem_.write(file->handle, text, taken)) {
+    runFailure(failureForDosError(*error), where);
+  }
+  if (taken < text.size()) runFailure(61, where);
+}
+
+void OutputFiles::fileNumber(int fileNumber, float x, Where where) {
+  if (!std::isfinite(x)) runFailure(6, where);
+  fileText(fileNumber, numberText(x), where);
+}
+
+void OutputFiles::fileNewLine(int fileNumber, Where where) { fileText(fileNumber, "\r\n", where); }
+
+}  // namespace vx

@@ -1,0 +1,49 @@
+// Output text files under file numbers: created by a DOS path, written item by
+// item with one host write each, closed. Every failure ends the run.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+#include <vector>
+
+#include "platform.h"
+
+namespace vx {
+
+using Where = std::source_location;
+
+// The failure number for a host file error (the DOS system and device tables).
+int failureForDosError(DosError error);
+
+class OutputFiles {
+ public:
+  explicit OutputFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+  // Creates or truncates the file the path names (its first 255 bytes, with
+  // letters raised to upper case) under `fileNumber`. Failure 64 for an empty
+  // name, 55 when the number is open, the mapped host error otherwise.
+  void openOutput(int fileNumber, std::string_view path, Where where = Where::current());
+  // Flushes and closes the file; a number that is not open is ignored.
+  void closeFile(int fileNumber, Where where = Where::current());
+  // Closes every open file in the order of opening, ignoring failures.
+  void closeAllFiles();
+  // Appends the bytes in one host write. Failure 54 when the number is not
+  // open, 61 when the disk takes fewer bytes than offered.
+  void fileText(int fileNumber, std::string_view text, Where where = Where::current());
+  // Appends numberText(x); failure 6 first when x is not finite.
+  void fileNumber(int fileNumber, float x, Where where = Where::current());
+  // Appends the line end, bytes 13 and 10.
+  void fileNewLine(int fileNumber, Where where = Where::current());
+
+ private:
+  struct OpenFile {
+    int fileNumber;
+    int handle;
+  };
+  std::vector<OpenFile>::iterator find(int fileNumber);
+
+  FileSystem& fileSystem_;
+  std::vector<OpenFile> open_;  // in the order of opening
+};
+
+}  // namespace vx

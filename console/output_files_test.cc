@@ -1,0 +1,105 @@
+#include "output_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "failure.h"
+#include "memory_console.h"
+
+namespace vx {
+namespace {
+
+class OutputFilesTest : public ::testing::Test {
+ protected:
+  int failureOf(void (*action)(OutputFiles&)) {
+    try {
+      action(files_);
+    } catch (const ProgramFailure& failure) {
+      return failure.failure;
+    }
+    return 0;
+  }
+
+  MemoryFileSystem disk_;
+  OutputFiles files_{disk_};
+};
+
+TEST_F(OutputFilesTest, ItemsWriteExactlyTheirBytesOneHostWriteEach) {
+  files_.openOutput(1, "out");
+  files_.fileNumber(1, 0);
+  files_.fileText(1, "");
+  files_.fileNewLine(1);
+  files_.fileNumber(1, 1);
+  files_.fileText(1, "\r\n");
+  files_.fileText(1, "***");
+  files_.closeFile(1);
+  EXPECT_EQ(disk_.files["OUT"], std::string("\x20\x30\x20\r\n\x20\x31\x20\r\n***"));
+}
+
+TEST_F(OutputFilesTest, PathIsCutTo255BytesAndRaisedToUpperCase) {
+  std::string path(300, 'b');
+  files_.openOutput(1, path);
+  EXPECT_EQ(disk_.files.begin()->first, std::string(255, 'B'));
+  files_.closeFile(1);
+  files_.openOutput(1, "c:\\comm\\x.bat");
+  EXPECT_TRUE(disk_.files.count("C:\\COMM\\X.BAT"));
+}
+
+TEST_F(OutputFilesTest, FailuresOfTheTable) {
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.openOutput(1, ""); }), 64);
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileText(2, "x"); }), 54);
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileText(2, ""); }), 54) << "looked up first";
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileNumber(1, 1.0f / 0.0f); }), 6)
+      << "before the file is looked up";
+  EXPECT_EQ(failureOf([](OutputFiles& f) {
+              f.openOutput(1, "A");
+              f.openOutput(1, "B");
+            }),
+            55);
+}
+
+TEST_F(OutputFilesTest, CloseOfANumberNotOpenDoesNothing) {
+  files_.closeFile(7);
+  EXPECT_TRUE(disk_.closed.empty());
+}
+
+TEST_F(OutputFilesTest, ShortWriteIsFailure61AndKeepsWhatFitted) {
+  disk_.spaceLeft = 5;
+  files_.openOutput(1, "LIST");
+  files_.fileText(1, "abc");
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileText(1, "defg"); }), 61);
+  EXPECT_EQ(disk_.files["LIST"], "abcde");
+  files_.closeAllFiles();
+  EXPECT_EQ(disk_.closed, std::vector<std::string>{"LIST"});
+}
+
+TEST_F(OutputFilesTest, CreateRefusedIsTheMappedFailure) {
+  disk_.createError = DosError{false, 3};
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.openOutput(1, "X"); }), 76);
+  disk_.createError.reset();
+  files_.openOutput(1, "X");  // the number was not taken by the refused open
+}
+
+TEST_F(OutputFilesTest, CloseAllClosesInTheOrderOfOpening) {
+  files_.openOutput(2, "TWO");
+  files_.openOutput(1, "ONE");
+  files_.closeAllFiles();
+  EXPECT_EQ(disk_.closed, (std::vector<std::string>{"TWO", "ONE"}));
+  files_.openOutput(2, "AGAIN");  // free again
+}
+
+TEST(FailureForDosError, SystemAndDeviceTables) {
+  const std::pair<int, int> system[] = {{0, 51}, {1, 51},  {2, 53},  {3, 76},  {4, 67},
+                                        {5, 75}, {6, 51},  {7, 51},  {8, 7},   {9, 51},
+                                        {14, 51}, {15, 53}, {16, 75}, {17, 74}, {18, 53},
+                                        {19, 51}, {200, 51}};
+  for (auto [code, failure] : system) EXPECT_EQ(failureForDosError({false, code}), failure) << code;
+  const std::pair<int, int> device[] = {{0, 70},  {1, 57},  {2, 71},  {3, 51},  {4, 72},
+                                        {5, 51},  {6, 72},  {7, 72},  {8, 72},  {9, 27},
+                                        {10, 72}, {11, 72}, {12, 57}, {13, 51}, {15, 51}};
+  for (auto [code, failure] : device) EXPECT_EQ(failureForDosError({true, code}), failure) << code;
+}
+
+}  // namespace
+}  // namespace vx

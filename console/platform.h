@@ -1,0 +1,95 @@
+// The seam between the console text layer and the host: the display, the keys
+// and the file system. The dialogues and the console layer reach the host only
+// through these interfaces; tests put in-memory ones in their place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vx {
+
+struct ScreenState;
+
+// Presents the cell grid of a ScreenState. The screen calls one of the
+// notices below after each change to the grid and flush() at the end of each
+// operation; a display may read the grid it was opened on at any time.
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The grid width this display shows: 80, or 40 on a narrow display.
+  virtual int width() = 0;
+  // Where the host's cursor stands when the program starts, as {row, column}.
+  virtual std::pair<int, int> startCursor() = 0;
+  // Takes the display over. `screen` outlives close() and is what repaints show.
+  virtual void open(const ScreenState& screen) = 0;
+  // Gives the display back as it was found, the cursor at the grid's cursor.
+  virtual void close() = 0;
+
+  // The cell at (row, column) has been written; the grid's cursor moved past it.
+  virtual void charWritten(int row, int column) = 0;
+  // A new-line step; `scrolled` when rows 1 to 24 moved up to make room.
+  virtual void lineEnded(bool scrolled) = 0;
+  // The grid's cursor moved back one position.
+  virtual void cursorMovedBack() = 0;
+  // Every cell of the grid is blank in the current attribute.
+  virtual void cleared() = 0;
+  // The grid's cursorVisible changed.
+  virtual void cursorVisibilityChanged() = 0;
+  // Hands everything noticed since the last flush to the host in one write.
+  virtual void flush() = 0;
+};
+
+// What the key source delivers. The kinds beyond Ignored are not keys: Wake
+// means the wait ended without a key (look at takeStopRequest again), and
+// InputEnded that no key will ever come.
+enum class KeyKind : uint8_t { Character, Backspace, Escape, Enter, Ignored, Wake, InputEnded };
+
+struct Key {
+  KeyKind kind = KeyKind::Ignored;
+  char character = 0;  // codes 32 to 126, for KeyKind::Character only
+
+  bool operator==(const Key&) const = default;
+};
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+
+  // Waits for the next key, taking keys typed ahead first and in order.
+  virtual Key waitKey() = 0;
+  // A request from outside the dialogue to end the run now (the break key, a
+  // termination signal), taken and cleared: the exit status the run is to end
+  // with, or nothing when none is pending.
+  virtual std::optional<int> takeStopRequest() = 0;
+  // Drops every key typed ahead and not yet taken.
+  virtual void discardTypeAhead() = 0;
+};
+
+// A failure of the host file system in DOS numbering: a system error code, or
+// a device (critical) error code when `device` is set.
+struct DosError {
+  bool device = false;
+  int code = 0;
+
+  bool operator==(const DosError&) const = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Creates the file that a DOS path names, or truncates it when it exists,
+  // open for writing; sets `handle`. Returns the error when the host refuses.
+  virtual std::optional<DosError> create(std::string_view dosPath, int& handle) = 0;
+  // Hands `bytes` to the host in one write and sets `taken` to the count it
+  // took; fewer than offered means the disk is full.
+  virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
+  // Puts the file's bytes on the disk and closes it; the handle is gone even
+  // when an error is returned.
+  virtual std::optional<DosError> close(int handle) = 0;
+};
+
+}  // namespace vx

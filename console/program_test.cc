@@ -1,0 +1,91 @@
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+
+#include "exit_status.h"
+#include "failure.h"
+#include "memory_console.h"
+
+namespace vx {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  RunResult run(void (*dialogue)(Console&)) { return runProgram(console_, dialogue); }
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 1; c <= 80; ++c) text += console_.screen.state().cell(r, c).character;
+    return text;
+  }
+
+  MemoryDisplay display_;
+  MemoryKeys keys_;
+  MemoryFileSystem files_;
+  Console console_{display_, keys_, files_};
+};
+
+int failureLine = 0;
+
+void writeHalfAndFail(Console& console) {
+  console.screen.clearScreen();
+  console.files.openOutput(1, "OUT");
+  console.files.fileText(1, "kept");
+  failureLine = __LINE__ + 1;
+  runFailure(61);
+}
+
+TEST_F(ProgramTest, CompletedRunEndsWithStatus0AndTheScreenGivenBack) {
+  RunResult result = run([](Console& console) { console.screen.printText("done"); });
+  EXPECT_EQ(result.exitStatus, kExitCompleted);
+  EXPECT_TRUE(display_.opened);
+  EXPECT_TRUE(display_.closed);
+}
+
+TEST_F(ProgramTest, FailureShowsTheReportClosesFilesAndEndsWithStatus1) {
+  RunResult result = run(writeHalfAndFail);
+  EXPECT_EQ(result.exitStatus, kExitFailure);
+  EXPECT_EQ(files_.files["OUT"], "kept");
+  EXPECT_EQ(files_.closed, std::vector<std::string>{"OUT"});
+  std::string expected = "Error 61  at pgm-ctr: " + std::to_string(failureLine) + " ";
+  EXPECT_EQ(row(2).substr(0, expected.size()), expected) << "this file has no number: 0 * 1000";
+  EXPECT_TRUE(display_.closed);
+}
+
+TEST_F(ProgramTest, PendingArithmeticFailureIsReportedInstead) {
+  const std::pair<int, int> cases[] = {{FE_OVERFLOW, 6}, {FE_DIVBYZERO, 11}, {FE_INVALID, 5}};
+  for (auto [flag, reported] : cases) {
+    std::feraiseexcept(flag);
+    run(writeHalfAndFail);
+    std::string expected = "Error " + std::to_string(reported) + "  at";
+    EXPECT_EQ(row(2).substr(0, expected.size()), expected) << flag;
+    EXPECT_FALSE(takePendingArithmeticFailure()) << "the mark is cleared";
+  }
+}
+
+TEST_F(ProgramTest, BreakEndsWithStatus130FilesClosedAndNoMessage) {
+  keys_.type("ab").pressBreak();
+  RunResult result = run([](Console& console) {
+    console.screen.clearScreen();
+    console.files.openOutput(1, "OUT");
+    console.files.fileText(1, "kept");
+    console.input.askText("? ");
+  });
+  EXPECT_EQ(result.exitStatus, kExitBreak);
+  EXPECT_TRUE(result.notice.empty());
+  EXPECT_EQ(files_.files["OUT"], "kept");
+  EXPECT_EQ(files_.closed, std::vector<std::string>{"OUT"});
+  EXPECT_EQ(row(1).substr(0, 4), "? ab");
+  EXPECT_EQ(console_.screen.state().cursorRow, 1) << "no line end for the dropped answer";
+}
+
+TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANotice) {
+  keys_.type("half");
+  RunResult result = run([](Console& console) { console.input.askText(""); });
+  EXPECT_EQ(result.exitStatus, kExitFailure);
+  EXPECT_FALSE(result.notice.empty());
+}
+
+}  // namespace
+}  // namespace vx
