@@ -1,0 +1,98 @@
+#include "dos_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace vx {
+namespace {
+
+// A scratch tree: work/ is the working directory, and d/ a DOS tree that
+// drive D can stand for.
+class DosPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_path_test.XXXXXX";
+    base_ = mkdtemp(pattern);
+    for (const char* dir : {"/work", "/d", "/d/Net", "/d/Net/Comm", "/work/Sub"}) {
+      mkdir((base_ + dir).c_str(), 0755);
+    }
+    std::ofstream(base_ + "/d/Net/Comm/vortelix.cfg") << "old";
+    roots_.workingDirectory = base_ + "/work";
+  }
+  void TearDown() override { std::system(("rm -rf " + base_).c_str()); }
+
+  std::string resolved(std::string_view dosPath) {
+    HostPath host = resolveDosPath(dosPath, roots_);
+    EXPECT_FALSE(host.error) << dosPath << " gave code " << host.error->code;
+    return host.path.substr(base_.size());
+  }
+  std::optional<DosError> errorOf(std::string_view dosPath) {
+    return resolveDosPath(dosPath, roots_).error;
+  }
+  void mapDrive(char letter, const std::string& dir) { roots_.mapped[letter - 'A'] = base_ + dir; }
+
+  std::string base_;
+  DriveRoots roots_;
+};
+
+TEST_F(DosPathTest, UnmappedDrivesAllLandInTheWorkingDirectory) {
+  EXPECT_EQ(resolved("VORTELIX.CFG"), "/work/VORTELIX.CFG");
+  EXPECT_EQ(resolved("\\VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("C:\\VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("C:VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("SUB\\X"), "/work/Sub/X") << "directory found regardless of case";
+}
+
+TEST_F(DosPathTest, MappedDriveAndCaseBlindNames) {
+  mapDrive('D', "/d");
+  EXPECT_EQ(resolved("D:\\NET\\COMM\\VORTELIX.BAT"), "/d/Net/Comm/VORTELIX.BAT");
+  EXPECT_EQ(resolved("D:/net/comm/VORTELIX.CFG"), "/d/Net/Comm/vortelix.cfg")
+      << "an existing entry is rewritten, not joined by a second";
+  EXPECT_EQ(resolved("D:VORTELIX.BAT"), "/d/VORTELIX.BAT") << "not the current drive: its root";
+}
+
+TEST_F(DosPathTest, DotDotNeverClimbsAboveTheRoot) {
+  mapDrive('D', "/d");
+  EXPECT_EQ(resolved("D:\\..\\..\\X"), "/d/X");
+  EXPECT_EQ(resolved("D:\\NET\\.\\..\\NET\\COMM\\..\\X"), "/d/Net/X");
+  EXPECT_EQ(resolved("..\\..\\X"), "/work/X");
+}
+
+TEST_F(DosPathTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirectory) {
+  mapDrive('C', "");
+  mapDrive('E', "/d");
+  mapDrive('F', "/d/Net");
+  roots_.workingDirectory = base_ + "/d/Net/Comm";
+  EXPECT_EQ(resolved("X"), "/d/Net/Comm/X");
+  EXPECT_EQ(resolved("\\X"), "/d/Net/X");
+  EXPECT_EQ(resolved("F:X"), "/d/Net/Comm/X") << "the current drive's current directory";
+  EXPECT_EQ(resolved("E:X"), "/d/X");
+  EXPECT_EQ(resolved("..\\..\\..\\X"), "/d/Net/X");
+}
+
+TEST_F(DosPathTest, Errors) {
+  mapDrive('Q', "/missing");
+  const std::pair<const char*, int> cases[] = {
+      {"1:\\X", 15},         // not a drive letter
+      {"Q:\\X", 15},         // a root that does not exist
+      {"\\NOPE\\X", 3},      // a missing directory
+      {"C:\\SUB\\", 5},      // names a directory
+      {"C:", 5},
+      {"SUB\\..", 5},
+  };
+  for (auto [path, code] : cases) {
+    auto error = errorOf(path);
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(*error, (DosError{false, code})) << path;
+  }
+  std::ofstream(base_ + "/work/FILE") << "";
+  EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
+}
+
+}  // namespace
+}  // namespace vx

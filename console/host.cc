@@ -1,0 +1,45 @@
+#include "host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "posix_file_system.h"
+#include "posix_keys.h"
+#include "posix_terminal.h"
+#include "program.h"
+#include "signals.h"
+
+namespace vx {
+
+namespace {
+
+bool noColorRequested() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
+}
+
+}  // namespace
+
+int runOnHost(const char* programName, void (*dialogue)(Console&)) {
+  installSignalHandlers();
+  std::unique_ptr<TerminalDisplay> terminal;
+  std::unique_ptr<Display> display;
+  if (isatty(STDOUT_FILENO) == 1) {
+    terminal = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColorRequested());
+  } else {
+    display = std::make_unique<PlainTextDisplay>(STDOUT_FILENO);
+  }
+  PosixKeys keys(STDIN_FILENO, terminal.get());
+  PosixFileSystem files(DriveRoots::fromEnvironment());
+  Console console(terminal ? *terminal : *display, keys, files);
+
+  RunResult result = runProgram(console, dialogue);
+  keys.restoreMode();
+  if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
+  return result.exitStatus;
+}
+
+}  // namespace vx

@@ -1,0 +1,198 @@
+#include "posix_terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "signals.h"
+
+namespace vx {
+
+namespace {
+
+// PC colour order to ANSI colour order.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Attributes, scroll region, autowrap and cursor back to the terminal's
+// defaults; resetting the scroll region homes the cursor.
+constexpr std::string_view kGiveBack = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
+
+void writeAll(int fd, std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the terminal is gone; nothing more can be shown
+    done += static_cast<size_t>(n);
+  }
+  bytes.clear();
+}
+
+void appendCursorPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  if (row != 1 || column != 1) {
+    out += std::to_string(row);
+    if (column != 1) out += ';' + std::to_string(column);
+  }
+  out += 'H';
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int fd, bool noColor) : fd_(fd), noColor_(noColor) {
+  querySize();
+  width_ = columns_ >= 80 ? 80 : 40;
+}
+
+void TerminalDisplay::querySize() {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  }
+  scrollBottom_ = std::min(rows_, kTextAreaRows);
+}
+
+void TerminalDisplay::takeOver() {
+  pending_ += kAutowrapOff;
+  pending_ += kHideCursor;
+  pending_ += "\x1b[1;" + std::to_string(scrollBottom_) + 'r';
+  cursorKnown_ = true;  // setting the scroll region homes the cursor
+  cursorRow_ = cursorColumn_ = 1;
+  cursorShown_ = false;
+  attribute_ = -1;
+  setCrashDisplayReset(fd_, kGiveBack);
+}
+
+void TerminalDisplay::giveBack() {
+  pending_ += kGiveBack;
+  // The shell's prompt should follow the last output, on a fresh row.
+  int row = std::min<int>(screen_->cursorRow, rows_);
+  appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
+  if (screen_->cursorColumn != 1) pending_ += "\r\n";
+  writeAll(fd_, pending_);
+}
+
+void TerminalDisplay::open(const ScreenState& screen) {
+  screen_ = &screen;
+  takeOver();
+  flush();
+}
+
+void TerminalDisplay::close() { giveBack(); }
+
+void TerminalDisplay::release() { giveBack(); }
+
+void TerminalDisplay::retake() {
+  takeOver();
+  repaint();
+}
+
+void TerminalDisplay::setAttribute(uint8_t attribute) {
+  if (attribute == attribute_) return;
+  attribute_ = attribute;
+  pending_ += "\x1b[0";
+  if (!noColor_) {
+    int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
+    pending_ += ';' + std::to_string((foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
+    pending_ += ';' + std::to_string(40 + kAnsiColour[background]);
+  }
+  if (attribute & 0x80) pending_ += ";5";
+  pending_ += 'm';
+}
+
+void TerminalDisplay::moveTo(int row, int column) {
+  if (cursorKnown_ && row == cursorRow_) {
+    if (column == cursorColumn_) return;
+    if (column == 1) {
+      pending_ += '\r';
+    } else if (column == cursorColumn_ - 1) {
+      pending_ += '\b';
+    } else {
+      appendCursorPosition(pending_, row, column);
+    }
+  } else if (cursorKnown_ && row == cursorRow_ + 1 && column == 1 && cursorRow_ != scrollBottom_) {
+    pending_ += "\r\n";
+  } else {
+    appendCursorPosition(pending_, row, column);
+  }
+  cursorKnown_ = true;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void TerminalDisplay::drawCell(int row, int column) {
+  if (!inView(row, column)) return;
+  moveTo(row, column);
+  const Cell& cell = screen_->cell(row, column);
+  setAttribute(cell.attribute);
+  pending_ += static_cast<char>(cell.character);
+  // With autowrap off the cursor stays in the last column.
+  if (column < columns_) ++cursorColumn_;
+}
+
+void TerminalDisplay::charWritten(int row, int column) { drawCell(row, column); }
+
+void TerminalDisplay::lineEnded(bool scrolled) {
+  if (!scrolled) return;  // the cursor moves when something needs it there
+  // A line feed on the bottom row of the scroll region scrolls it; the new
+  // row takes the current colours.
+  setAttribute(screen_->attribute);
+  moveTo(scrollBottom_, 1);
+  pending_ += '\n';
+  if (scrollBottom_ < kTextAreaRows) {
+    // A short terminal shows only the top of the text area: bring in the row
+    // that scrolled up into view.
+    for (int column = 1; column <= width_; ++column) drawCell(scrollBottom_, column);
+  }
+}
+
+void TerminalDisplay::cleared() {
+  setAttribute(screen_->attribute);
+  pending_ += "\x1b[2J";
+}
+
+void TerminalDisplay::repaint() {
+  querySize();
+  pending_ += kHideCursor;
+  pending_ += "\x1b[1;" + std::to_string(scrollBottom_) + 'r';
+  cursorKnown_ = false;
+  cursorShown_ = false;
+  setAttribute(screen_->attribute);
+  pending_ += "\x1b[2J";
+  for (int row = 1; row <= std::min(rows_, kScreenRows); ++row) {
+    for (int column = 1; column <= width_; ++column) drawCell(row, column);
+  }
+  flush();
+}
+
+void TerminalDisplay::flush() {
+  int row = screen_->cursorRow, column = screen_->cursorColumn;
+  bool show = screen_->cursorVisible && inView(row, column);
+  if (show) moveTo(row, column);
+  if (show != cursorShown_) {
+    pending_ += show ? kShowCursor : kHideCursor;
+    cursorShown_ = show;
+  }
+  if (!pending_.empty()) writeAll(fd_, pending_);
+}
+
+void PlainTextDisplay::charWritten(int row, int column) {
+  pending_ += static_cast<char>(screen_->cell(row, column).character);
+}
+
+void PlainTextDisplay::flush() {
+  if (!pending_.empty()) writeAll(fd_, pending_);
+}
+
+void PlainTextDisplay::close() {
+  if (screen_->cursorColumn != 1) pending_ += '\n';
+  flush();
+}
+
+}  // namespace vx

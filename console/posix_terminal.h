@@ -1,0 +1,85 @@
+// The display on a terminal, driven by ECMA-48 control sequences: autowrap
+// off, rows 1 to 24 as the scroll region, the PC colours as ANSI colours, and
+// only the bytes that a change needs.
+#pragma once
+
+#include <string>
+
+#include "platform.h"
+#include "screen.h"
+
+namespace vx {
+
+class TerminalDisplay : public Display {
+ public:
+  // Draws on the terminal open on `fd`; with `noColor` no colour is sent.
+  TerminalDisplay(int fd, bool noColor);
+
+  int width() override { return width_; }
+  // The scroll region is set on open, which homes the terminal's cursor.
+  std::pair<int, int> startCursor() override { return {1, 1}; }
+  void open(const ScreenState& screen) override;
+  void close() override;
+  void charWritten(int row, int column) override;
+  void lineEnded(bool scrolled) override;
+  void cursorMovedBack() override {}
+  void cleared() override;
+  void cursorVisibilityChanged() override {}
+  void flush() override;
+
+  // Hands the terminal back for a while (a suspend), the cursor at the start
+  // of a fresh row, and takes it over again, drawing the whole grid anew.
+  void release();
+  void retake();
+  // Draws the whole grid anew, at the terminal's current size.
+  void repaint();
+
+ private:
+  void takeOver();
+  void giveBack();
+  void querySize();
+  void moveTo(int row, int column);
+  void setAttribute(uint8_t attribute);
+  void drawCell(int row, int column);
+  bool inView(int row, int column) const { return row <= rows_ && column <= columns_; }
+
+  int fd_;
+  bool noColor_;
+  int rows_ = 24, columns_ = 80;  // the terminal's size
+  int width_ = 80;                // the grid's, fixed at start
+  int scrollBottom_ = 24;
+  const ScreenState* screen_ = nullptr;
+  std::string pending_;
+
+  // What the terminal shows now, as far as this display knows.
+  bool cursorKnown_ = false;
+  int cursorRow_ = 1, cursorColumn_ = 1;
+  bool cursorShown_ = true;
+  int attribute_ = -1;  // -1: not known
+};
+
+// The display when standard output is not a terminal: the characters as
+// written, a line feed for each new-line step, backspace for each step back,
+// and no control sequences.
+class PlainTextDisplay : public Display {
+ public:
+  explicit PlainTextDisplay(int fd) : fd_(fd) {}
+
+  int width() override { return kMaxColumns; }
+  std::pair<int, int> startCursor() override { return {1, 1}; }
+  void open(const ScreenState& screen) override { screen_ = &screen; }
+  void close() override;
+  void charWritten(int row, int column) override;
+  void lineEnded(bool) override { pending_ += '\n'; }
+  void cursorMovedBack() override { pending_ += '\b'; }
+  void cleared() override {}
+  void cursorVisibilityChanged() override {}
+  void flush() override;
+
+ private:
+  int fd_;
+  const ScreenState* screen_ = nullptr;
+  std::string pending_;
+};
+
+}  // namespace vx

@@ -1,0 +1,80 @@
+#include "signals.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vx {
+
+SignalFlags signalFlags;
+
+namespace {
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+
+struct CrashRestore {
+  int displayFd = -1;
+  char reset[64] = {};
+  size_t resetLength = 0;
+  int keysFd = -1;
+  termios mode{};
+};
+CrashRestore crashRestore;
+
+void onFlaggedSignal(int signal) {
+  switch (signal) {
+    case SIGINT: signalFlags.interrupt = 1; break;
+    case SIGTERM:
+    case SIGHUP: signalFlags.terminate = signal; break;
+    case SIGWINCH: signalFlags.resize = 1; break;
+    case SIGTSTP: signalFlags.suspend = 1; break;
+    default: break;
+  }
+}
+
+void onCrash(int signal) {
+  if (crashRestore.displayFd >= 0) {
+    ssize_t ignored = write(crashRestore.displayFd, crashRestore.reset, crashRestore.resetLength);
+    (void)ignored;
+  }
+  if (crashRestore.keysFd >= 0) tcsetattr(crashRestore.keysFd, TCSANOW, &crashRestore.mode);
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+sigset_t flaggedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&set, s);
+  return set;
+}
+
+void installSignalHandlers() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) install(s, onFlaggedSignal, SA_RESTART);
+  for (int s : kCrashSignals) install(s, onCrash, SA_RESETHAND);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void setCrashDisplayReset(int fd, std::string_view reset) {
+  crashRestore.resetLength = std::min(reset.size(), sizeof crashRestore.reset);
+  std::memcpy(crashRestore.reset, reset.data(), crashRestore.resetLength);
+  crashRestore.displayFd = fd;
+}
+
+void setCrashKeysMode(int fd, const termios& mode) {
+  crashRestore.mode = mode;
+  crashRestore.keysFd = fd;
+}
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+// The signal side of the host: handlers that only set flags, which the key
+// source reads, and a last-moment terminal restore for crashes.
+#pragma once
+
+#include <csignal>
+#include <string_view>
+#include <termios.h>
+
+namespace vx {
+
+struct SignalFlags {
+  volatile sig_atomic_t interrupt = 0;  // the break key (the terminal's interrupt character)
+  volatile sig_atomic_t terminate = 0;  // SIGTERM or SIGHUP: the signal's number
+  volatile sig_atomic_t resize = 0;
+  volatile sig_atomic_t suspend = 0;
+};
+
+extern SignalFlags signalFlags;
+
+// The signals whose handlers set the flags above.
+sigset_t flaggedSignals();
+
+// Installs the flag handlers, ignores SIGPIPE, and installs crash handlers
+// that restore the terminal and then die of the same signal.
+void installSignalHandlers();
+
+// What the crash handlers restore: `reset` (copied, at most 64 bytes) written
+// to the display's descriptor, and the terminal mode set on the keys' one.
+void setCrashDisplayReset(int fd, std::string_view reset);
+void setCrashKeysMode(int fd, const termios& mode);
+
+}  // namespace vx
