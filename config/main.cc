@@ -1,0 +1,41 @@
+#include "command_line.h"
+#include "config_dialogue.h"
+#include "host.h"
+
+namespace {
+
+constexpr vx::ProgramInfo kInfo = {
+    "vxconfig",
+    "vxconfig V5.1",
+    R"(Usage: vxconfig [--help | --version]
+
+Asks the questions that set up VORTELIX, then writes its configuration:
+COM port (1-4), modem or direct line, line speed, the directories for
+downloads, protocol files and VORTELIX itself, alarm, how batch upload
+file names are entered, colour or monochrome monitor, hot keys, and
+optionally one fixed protocol from a menu of 26.
+
+Files, written only after the last answer:
+  VORTELIX.CFG     in the current directory
+  \VORTELIX.BAT    in the root of the drive named by the VORTELIX
+                   directory answer (C:\COMM gives C:\VORTELIX.BAT)
+
+Environment:
+  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for; an
+                           unmapped drive is the working directory
+  NO_COLOR                 when set and not empty, no colour is sent
+  CGASNOWCHK               accepted for compatibility; no effect here
+
+Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it, Ctrl-C ends the program without writing anything.
+
+Exit status: 0 completed, 1 failure report or input ended early,
+2 bad arguments, 130 interrupted, 128+N ended by signal N.)",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = vx::handleCommandLine(argc, argv, kInfo)) return *status;
+  return vx::runOnHost(kInfo.name, vx::runConfigDialogue);
+}

@@ -1,0 +1,28 @@
+#include "startup_batch.h"
+
+namespace vx {
+
+StartupBatchParts startupBatchParts(std::string_view programDir) {
+  StartupBatchParts parts;
+  parts.drive = programDir.substr(0, 2);
+  if (programDir.size() > 3) parts.directory = programDir.substr(3, 100);
+  return parts;
+}
+
+void writeStartupBatch(Console& console, const ConfigAnswers& a) {
+  StartupBatchParts parts = startupBatchParts(a.programDir);
+  OutputFiles& files = console.files;
+  files.openOutput(1, parts.drive + "\\VORTELIX.BAT");
+  files.fileText(1, "echo off");
+  files.fileText(1, a.lineEndText);
+  files.fileText(1, parts.drive);
+  files.fileText(1, a.lineEndText);
+  files.fileText(1, "cd\\" + parts.directory);
+  files.fileText(1, a.lineEndText);
+  files.fileText(1, "vortelix.exe");
+  files.fileText(1, a.lineEndText);
+  files.fileNewLine(1);
+  files.closeFile(1);
+}
+
+}  // namespace vx

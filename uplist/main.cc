@@ -1,0 +1,36 @@
+#include "command_line.h"
+#include "host.h"
+#include "upload_list.h"
+
+namespace {
+
+constexpr vx::ProgramInfo kInfo = {
+    "quildrop",
+    "quildrop " VX_VERSION,
+    R"(Usage: quildrop [--help | --version]
+
+Creates the list of file names that VORTELIX uploads in a batch. Asks how
+many names follow (1 to 100), then each full path and file name, each with
+"Entry OK(Y/N)?": Y or y keeps the name, N or n asks for it again.
+
+File, written only after the last name is confirmed:
+  BATCHFLE   in the current directory: each name on a line of its own,
+             then a line "***"; every line ends with CR LF
+
+Environment:
+  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for
+  NO_COLOR                 when set and not empty, no colour is sent
+
+Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it, Ctrl-C ends the program without writing anything.
+
+Exit status: 0 completed, 1 failure report or input ended early,
+2 bad arguments, 130 interrupted, 128+N ended by signal N.)",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = vx::handleCommandLine(argc, argv, kInfo)) return *status;
+  return vx::runOnHost(kInfo.name, vx::runUploadListDialogue);
+}
