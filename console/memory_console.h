@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "platform.h"
+#include "program.h"
 #include "screen.h"
 
 namespace vx {
@@ -77,6 +79,23 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   std::vector<std::optional<std::string>> open_;  // path of each handle
+};
+
+// A whole in-memory host for one run.
+struct MemoryHost {
+  explicit MemoryHost(int width = 80) : display(width) {}
+
+  RunResult run(void (*dialogue)(Console&)) { return runProgram(console, dialogue); }
+  // The characters of row r, every column.
+  std::string row(int r) const;
+  std::pair<int, int> cursor() const {
+    return {console.screen.state().cursorRow, console.screen.state().cursorColumn};
+  }
+
+  MemoryDisplay display;
+  MemoryKeys keys;
+  MemoryFileSystem files;
+  Console console{display, keys, files};
 };
 
 }  // namespace vx

@@ -1,0 +1,193 @@
+#include "config_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogue_script.h"
+#include "exit_status.h"
+#include "memory_console.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kPrompts[] = {
+    "Enter COM port [1-4] (Some protocols may only support COM1 and COM2): ",
+    "Enter Communications Mode (M)ODEM or (D)DIRECT: ",
+    "Enter actual modem speed: ",
+    "Enter path (including drive) to where DOWNLOADS will go to: ",
+    "Enter path (including drive) to where protocol files reside: ",
+    "Enter path (including drive) to where VORTELIX resides: ",
+    "Alarm on (Y/N)? ",
+    "Batch U/L filenames will be entered (M)anually, from a (T)extfile, or (B)oth: ",
+    "The monitor is (C)olor/(M)onochrome: ",
+    "Use hotkeys (Y/N)? ",
+    "Fixed protocol (Y/N)? ",
+};
+
+const std::string kMenuRow1 = std::string(15, ' ') + "(1)  Xmodem/Checksum" + std::string(9, ' ') +
+                              "(14) K9Xmodem" + std::string(18, ' ');
+
+std::vector<std::string> lines(const std::string& file) {
+  std::vector<std::string> result;
+  size_t start = 0;
+  for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    result.push_back(file.substr(start, end - start));
+  }
+  return result;
+}
+
+int rowsStartingWith(const MemoryHost& host, const std::string& text) {
+  int count = 0;
+  for (int r = 1; r <= 24; ++r) count += host.row(r).compare(0, text.size(), text) == 0;
+  return count;
+}
+
+struct QuestionCase {
+  int question;                    // index into kPrompts
+  std::vector<std::string> typed;  // all but the last refused
+  int fileLine;                    // 1-based line of VORTELIX.CFG
+  const char* written;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {0, {"0", "5", "-1", "2.5", "abc", "", "4"}, 1, " 4 "},
+    {0, {"1"}, 1, " 1 "},
+    {0, {"3.9999999999"}, 1, " 4 "},  // whole once held in single precision
+    {1, {"modem", "Modem", "Direct", "", "MODEM"}, 2, "MODEM"},
+    {1, {"D"}, 2, "DIRECT"},
+    {2, {"110", "09600", "9600.0", "9600 ", "", "115200"}, 3, "115200"},
+    {2, {" 300"}, 3, "300"},
+    {3, {""}, 4, ""},
+    {3, {"  a,b"}, 4, "a"},
+    {4, {"\"x, y\""}, 7, "x, y"},
+    {5, {"D:\\ "}, 8, "D:\\ "},
+    {6, {"Yes", "ALARM", "y ", "", " y"}, 6, "ALARM"},
+    {6, {"N"}, 6, "NOALARM"},
+    {7, {"F", "file", "FILE"}, 5, "FILE"},
+    {7, {"t"}, 5, "FILE"},
+    {7, {"b"}, 5, "BOTH"},
+    {7, {"MANUAL"}, 5, "MANUAL"},
+    {8, {"Mono", "", "m"}, 9, "MONO"},
+    {8, {"COLOR"}, 9, "COLOR"},
+    {9, {"HOTKEYS", "REGKEYS", "n"}, 10, "REGKEYS"},
+    {9, {"Y"}, 10, "HOTKEYS"},
+    {10, {"yes", "", "n"}, 11, " 0 "},
+};
+
+TEST(ConfigDialogue, EachQuestionRefusesAndAcceptsExactly) {
+  for (const QuestionCase& c : kQuestionCases) {
+    std::vector<std::string> answers = typicalAnswers();
+    answers[c.question] = c.typed.back();
+    answers.insert(answers.begin() + c.question, c.typed.begin(), c.typed.end() - 1);
+    if (c.question == 10 && c.typed.back() == "n") answers.pop_back();  // no protocol number
+
+    MemoryHost host;
+    host.keys.type(typed(answers));
+    RunResult result = host.run(runConfigDialogue);
+    std::string label = std::string(kPrompts[c.question]) + " answered " + c.typed.back();
+    EXPECT_EQ(result.exitStatus, kExitCompleted) << label;
+    std::vector<std::string> file = lines(host.files.files["VORTELIX.CFG"]);
+    ASSERT_EQ(file.size(), 12u) << label;
+    EXPECT_EQ(file[c.fileLine - 1], c.written) << label;
+  }
+}
+
+TEST(ConfigDialogue, RefusedAnswerAsksTheSameQuestionOnTheNextRow) {
+  for (const QuestionCase& c : kQuestionCases) {
+    if (c.typed.size() < 2) continue;
+    std::vector<std::string> answers = typicalAnswers();
+    answers.resize(c.question);
+    answers.insert(answers.end(), c.typed.begin(), c.typed.end() - 1);
+    MemoryHost host;
+    host.keys.type(typed(answers));
+    host.run(runConfigDialogue);  // ends when the keys run out, at the last refusal's retry
+    std::string prompt = kPrompts[c.question];
+    EXPECT_EQ(rowsStartingWith(host, prompt), static_cast<int>(c.typed.size())) << prompt;
+    int row = host.cursor().first;
+    EXPECT_EQ(host.row(row).substr(0, prompt.size()), prompt) << "the last row asks again";
+    EXPECT_TRUE(host.files.files.empty()) << "nothing written before the last answer";
+  }
+}
+
+TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
+  std::vector<std::string> answers = typicalAnswers();
+  answers[1] = "d";
+  answers[2] = "14400";
+  answers.insert(answers.begin() + 3, "19200");
+  MemoryHost host;
+  host.keys.type(typed({answers.begin(), answers.begin() + 4}));
+  host.run(runConfigDialogue);
+  EXPECT_EQ(host.row(7).substr(0, 33), "Enter communications speed: 14400");
+  EXPECT_EQ(host.row(8).substr(0, 31), "Enter actual modem speed: 19200");
+
+  MemoryHost whole;
+  whole.keys.type(typed(answers));
+  whole.run(runConfigDialogue);
+  std::vector<std::string> file = lines(whole.files.files["VORTELIX.CFG"]);
+  EXPECT_EQ(file[1], "DIRECT");
+  EXPECT_EQ(file[2], "19200");
+}
+
+TEST(ConfigDialogue, TypicalRunWritesBothFilesAndCompletes) {
+  MemoryHost host;
+  host.keys.type(typed(typicalAnswers()));
+  RunResult result = host.run(runConfigDialogue);
+  EXPECT_EQ(result.exitStatus, kExitCompleted);
+  EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
+  EXPECT_EQ(host.files.files["VORTELIX.CFG"].size(), 89u);
+  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], kTypicalBatchFile);
+  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"].size(), 39u);
+  EXPECT_EQ(host.files.closed, (std::vector<std::string>{"VORTELIX.CFG", "C:\\VORTELIX.BAT"}));
+  EXPECT_EQ(host.row(11).substr(0, 24), "CONFIGURATION COMPLETED ");
+  EXPECT_EQ(host.console.screen.state().cell(11, 1).attribute, 14);
+  EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
+}
+
+TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
+  std::vector<std::string> answers = typicalAnswers();
+  answers.pop_back();
+  for (const char* refused : {"0", "27", "-3", "12.5", "abc"}) answers.push_back(refused);
+  MemoryHost host;
+  host.keys.type(typed(answers));
+  host.run(runConfigDialogue);
+  EXPECT_EQ(host.row(1), kMenuRow1 + "     ");
+  EXPECT_EQ(host.row(13).substr(0, 20), std::string(15, ' ') + "(13) ");
+  EXPECT_EQ(host.row(14).substr(0, 27), "Enter number of protocol: 0");
+  EXPECT_EQ(host.row(15).substr(0, 28), "Enter number of protocol: 27") << "menu not repeated";
+  EXPECT_EQ(host.row(19).substr(0, 26), "Enter number of protocol: ");
+  EXPECT_EQ(host.display.clears, 2) << "start-up and menu only";
+
+  answers.push_back("26");
+  MemoryHost whole;
+  whole.keys.type(typed(answers));
+  whole.run(runConfigDialogue);
+  EXPECT_EQ(lines(whole.files.files["VORTELIX.CFG"])[10], " 26 ");
+}
+
+TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
+  MemoryHost host;
+  host.files.files["VORTELIX.CFG"] = "old";
+  std::vector<std::string> answers = typicalAnswers();
+  answers.pop_back();
+  host.keys.type(typed(answers) + "9").pressBreak().type("\r");
+  RunResult result = host.run(runConfigDialogue);
+  EXPECT_EQ(result.exitStatus, kExitBreak);
+  EXPECT_EQ(host.files.files["VORTELIX.CFG"], "old");
+  EXPECT_EQ(host.files.files.size(), 1u);
+}
+
+TEST(ConfigDialogue, BreakAfterTheLastAnswerEndsAtTheCompletionText) {
+  MemoryHost host;
+  host.keys.type(typed(typicalAnswers())).pressBreak();
+  RunResult result = host.run(runConfigDialogue);
+  EXPECT_EQ(result.exitStatus, kExitBreak);
+  EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
+  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], kTypicalBatchFile);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(host.row(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(host.cursor(), std::make_pair(11, 1));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,197 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace vx {
+
+namespace {
+
+int onSettermprop(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) *static_cast<bool*>(user) = value->boolean;
+  return 1;
+}
+
+const VTermScreenCallbacks kCallbacks = {
+    nullptr, nullptr, nullptr, onSettermprop, nullptr, nullptr, nullptr, nullptr,
+};
+
+int colourIndex(const VTermColor& colour, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    return -1;
+  }
+  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& program, const Options& options)
+    : rows_(options.rows), columns_(options.columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  std::vector<char*> envp, argv;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> arguments = {program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    setsid();
+    ioctl(slave_, TIOCSCTTY, 0);
+    dup2(slave_, 0);
+    dup2(slave_, 1);
+    dup2(errorPipe[1], 2);
+    if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  close(errorPipe[1]);
+  errors_ = errorPipe[0];
+
+  vterm_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vterm_, 0);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, &cursorVisible_);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (exitStatus_ < 0 && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  vterm_free(vterm_);
+  for (int fd : {master_, slave_, errors_}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void PtySession::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      readAvailable(10);  // the terminal's input is full: let the program read
+      continue;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    readAvailable(0);
+  }
+}
+
+void PtySession::readAvailable(int timeoutMs) {
+  pollfd input{master_, POLLIN, 0};
+  while (poll(&input, 1, timeoutMs) > 0 && (input.revents & POLLIN)) {
+    char buffer[4096];
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    output_.append(buffer, static_cast<size_t>(n));
+    vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+    timeoutMs = 0;
+  }
+}
+
+bool PtySession::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    readAvailable(20);
+  }
+  return true;
+}
+
+int PtySession::waitExit() {
+  if (exitStatus_ >= 0) return exitStatus_;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  for (;;) {
+    readAvailable(10);
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+  }
+  readAvailable(50);
+  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exitStatus_;
+}
+
+void PtySession::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);
+  vterm_set_size(vterm_, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
+}
+
+PtySession::CellView PtySession::cell(int r, int c) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+  char character = cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+  return {character, colourIndex(cell.fg, true), colourIndex(cell.bg, false),
+          cell.attrs.blink != 0};
+}
+
+std::string PtySession::row(int r) const {
+  std::string text;
+  for (int c = 1; c <= columns_; ++c) text += cell(r, c).character;
+  return text;
+}
+
+std::string PtySession::screenText() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) text += row(r) + '\n';
+  return text;
+}
+
+std::pair<int, int> PtySession::cursor() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return {position.row + 1, position.col + 1};
+}
+
+std::string PtySession::errorOutput() {
+  std::string text;
+  char buffer[1024];
+  pollfd input{errors_, POLLIN, 0};
+  while (poll(&input, 1, 0) > 0) {
+    ssize_t n = read(errors_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+termios PtySession::terminalMode() const {
+  termios mode{};
+  tcgetattr(slave_, &mode);
+  return mode;
+}
+
+}  // namespace vx

@@ -1,0 +1,78 @@
+// For end-to-end tests: a program run in a pseudo-terminal, everything it
+// writes passed through a terminal emulator whose cells, colours and cursor
+// the test reads.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace vx {
+
+class PtySession {
+ public:
+  struct Options {
+    int rows = 25;
+    int columns = 80;
+    std::string workingDirectory = ".";
+    std::vector<std::string> environment;  // NAME=value, added to a minimal one
+    std::vector<std::string> arguments;
+  };
+
+  struct CellView {
+    char character;  // a blank for an empty cell
+    int foreground;  // ANSI colour index 0 to 15, -1 for the default
+    int background;
+    bool blink;
+  };
+
+  PtySession(const std::string& program, const Options& options);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Sends bytes as typed at the keyboard.
+  void type(std::string_view bytes);
+  // Reads output until `done` holds; false when it did not within the time.
+  bool waitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool waitForText(std::string_view text) {
+    return waitUntil([&] { return screenText().find(text) != std::string::npos; });
+  }
+  // Waits for the program to end and reads what it wrote; the exit status,
+  // or 128 + the signal that ended it.
+  int waitExit();
+  void resize(int rows, int columns);
+
+  std::string row(int r) const;  // 1-based, every column
+  std::string screenText() const;  // every row, each followed by '\n'
+  CellView cell(int r, int c) const;
+  std::pair<int, int> cursor() const;  // {row, column}, 1-based
+  bool cursorVisible() const { return cursorVisible_; }
+  const std::string& output() const { return output_; }
+  std::string errorOutput();  // what the program wrote to standard error
+  termios terminalMode() const;  // the pseudo-terminal's mode now
+  pid_t pid() const { return pid_; }
+
+ private:
+  void readAvailable(int timeoutMs);
+
+  int master_ = -1, slave_ = -1, errors_ = -1;
+  pid_t pid_ = -1;
+  int exitStatus_ = -1;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  std::string output_;
+  int rows_, columns_;
+};
+
+}  // namespace vx
