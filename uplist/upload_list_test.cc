@@ -1,0 +1,133 @@
+#include "upload_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exit_status.h"
+#include "memory_console.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kCountPrompt = "Enter number of filenames to be entered (100 MAX): ";
+
+int rowsStartingWith(const MemoryHost& host, const std::string& text) {
+  int count = 0;
+  for (int r = 1; r <= 24; ++r) count += host.row(r).compare(0, text.size(), text) == 0;
+  return count;
+}
+
+TEST(UploadList, CountsThatAreAskedAgain) {
+  MemoryHost host;
+  host.keys.type("0\r-1\r101\r2.5\rnone\r\r");
+  host.run(runUploadListDialogue);  // ends when the keys run out
+  EXPECT_EQ(rowsStartingWith(host, kCountPrompt), 7);
+  EXPECT_EQ(host.row(2), "        QUILDROP (Creates list of filenames to be uploaded)" +
+                             std::string(21, ' '));
+  EXPECT_EQ(host.row(5).substr(0, 52), std::string(kCountPrompt) + "0");
+  EXPECT_EQ(host.row(11), std::string(kCountPrompt) + std::string(29, ' '));
+  EXPECT_TRUE(host.files.files.empty());
+}
+
+TEST(UploadList, CountsOf100AreAccepted) {
+  for (const char* count : {"100", "1E2", "99.9999999"}) {
+    MemoryHost host;
+    std::string keys = std::string(count) + "\r";
+    std::string expected;
+    for (int i = 1; i <= 100; ++i) {
+      keys += "F" + std::to_string(i) + "\ry\r";
+      expected += "F" + std::to_string(i) + "\r\n";
+    }
+    host.keys.type(keys);
+    EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted) << count;
+    EXPECT_EQ(host.files.files["BATCHFLE"], expected + "***\r\n") << count;
+  }
+}
+
+TEST(UploadList, RunOfTwoWithACorrectionAndARefusal) {
+  MemoryHost host;
+  host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\ry\r");
+  host.run(runUploadListDialogue);
+  EXPECT_EQ(host.files.files["BATCHFLE"], "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
+  EXPECT_EQ(host.row(11).substr(0, 15), "TASK COMPLETED ");
+  EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
+}
+
+TEST(UploadList, ScreenAfterTheSecondClearing) {
+  MemoryHost host;
+  host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\r");  // ends at the last confirmation
+  host.run(runUploadListDialogue);
+  const char* rows[] = {
+      "",
+      "Enter full path and filename for filename # 1 : C:\\A.TXT",
+      "",
+      "Entry OK(Y/N)? yes",
+      "Entry OK(Y/N)? Y",
+      "Enter full path and filename for filename # 2 : B",
+      "",
+      "Entry OK(Y/N)? n",
+      "Enter full path and filename for filename # 2 : C:\\B.TXT",
+      "",
+      "Entry OK(Y/N)? ",
+  };
+  for (int r = 1; r <= 11; ++r) {
+    std::string expected = rows[r - 1];
+    EXPECT_EQ(host.row(r), expected + std::string(80 - expected.size(), ' ')) << r;
+  }
+  EXPECT_EQ(host.cursor(), std::make_pair(11, 16));
+  EXPECT_TRUE(host.files.files.empty()) << "opened only after the last confirmation";
+}
+
+TEST(UploadList, NamesAreWrittenAsAskTextGivesThem) {
+  MemoryHost host;
+  host.keys.type("5\r  a,b\ry\r\"c,d\"\ry\r\ry\r***\ry\rtrail  \r Y\r");
+  host.run(runUploadListDialogue);
+  EXPECT_EQ(host.files.files["BATCHFLE"], "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
+}
+
+TEST(UploadList, ConfirmationsThatAreRefused) {
+  MemoryHost host;
+  host.keys.type("1\rX\ryes\rY \r\rN\r");
+  host.run(runUploadListDialogue);  // "N" asks for name 1 again; then the keys run out
+  EXPECT_EQ(rowsStartingWith(host, "Entry OK(Y/N)? "), 4);
+  EXPECT_EQ(rowsStartingWith(host, "Enter full path and filename for filename # 1 : "), 2);
+}
+
+TEST(UploadList, CountOfOneAsksOneName) {
+  MemoryHost host;
+  host.files.files["BATCHFLE"] = "a longer list\r\nthat was here\r\n***\r\n";
+  host.keys.type("1\rONLY\ry\r");
+  EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted);
+  EXPECT_EQ(host.files.files["BATCHFLE"], "ONLY\r\n***\r\n");
+}
+
+TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
+  MemoryHost host;
+  host.keys.type("1E39\r");
+  EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
+  EXPECT_EQ(host.row(6), std::string(80, ' ')) << "the report starts on a fresh row";
+  EXPECT_EQ(host.row(7).substr(0, 9), "Error 6  ");
+  EXPECT_TRUE(host.files.files.empty());
+}
+
+TEST(UploadList, FullDiskKeepsTheLinesWrittenSoFar) {
+  MemoryHost host;
+  host.files.spaceLeft = 12;
+  host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
+  EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
+  EXPECT_EQ(host.files.files["BATCHFLE"], "FIRST\r\nSECON");
+  EXPECT_EQ(host.files.closed, std::vector<std::string>{"BATCHFLE"});
+  EXPECT_EQ(host.row(9).substr(0, 9), "Error 61 ");
+}
+
+TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
+  MemoryHost host;
+  host.files.files["BATCHFLE"] = "old";
+  host.keys.type("1\rNEW\r").pressBreak().type("y\r");
+  EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitBreak);
+  EXPECT_EQ(host.files.files["BATCHFLE"], "old");
+}
+
+}  // namespace
+}  // namespace vx
