@@ -1,12 +1,10 @@
 #include "dos_path.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include "scratch_directory.h"
 
 namespace vx {
 namespace {
@@ -16,15 +14,10 @@ namespace {
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dos_path_test.XXXXXX";
-    base_ = mkdtemp(pattern);
-    for (const char* dir : {"/work", "/d", "/d/Net", "/d/Net/Comm", "/work/Sub"}) {
-      mkdir((base_ + dir).c_str(), 0755);
-    }
-    std::ofstream(base_ + "/d/Net/Comm/vortelix.cfg") << "old";
+    for (const char* dir : {"work/Sub", "d/Net/Comm"}) scratch_.makeDirectory(dir);
+    scratch_.write("d/Net/Comm/vortelix.cfg", "old");
     roots_.workingDirectory = base_ + "/work";
   }
-  void TearDown() override { std::system(("rm -rf " + base_).c_str()); }
 
   std::string resolved(std::string_view dosPath) {
     HostPath host = resolveDosPath(dosPath, roots_);
@@ -36,7 +29,8 @@ class DosPathTest : public ::testing::Test {
   }
   void mapDrive(char letter, const std::string& dir) { roots_.mapped[letter - 'A'] = base_ + dir; }
 
-  std::string base_;
+  ScratchDirectory scratch_;
+  std::string base_ = scratch_.path();
   DriveRoots roots_;
 };
 
@@ -90,7 +84,7 @@ TEST_F(DosPathTest, Errors) {
     ASSERT_TRUE(error) << path;
     EXPECT_EQ(*error, (DosError{false, code})) << path;
   }
-  std::ofstream(base_ + "/work/FILE") << "";
+  scratch_.write("work/FILE", "");
   EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
 }
 

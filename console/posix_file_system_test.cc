@@ -8,34 +8,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
 
 #include "failure.h"
 #include "output_files.h"
+#include "scratch_directory.h"
 
 namespace vx {
 namespace {
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/posix_fs_test.XXXXXX";
-    dir_ = mkdtemp(pattern);
+  static DriveRoots rootsAt(const std::string& dir) {
     DriveRoots roots;
-    roots.workingDirectory = dir_;
-    disk_ = std::make_unique<PosixFileSystem>(roots);
-    files_ = std::make_unique<OutputFiles>(*disk_);
+    roots.workingDirectory = dir;
+    return roots;
   }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
 
   int failureOf(const std::function<void()>& action) {
     try {
@@ -46,18 +34,19 @@ class PosixFileSystemTest : public ::testing::Test {
     return 0;
   }
 
-  std::string dir_;
-  std::unique_ptr<PosixFileSystem> disk_;
-  std::unique_ptr<OutputFiles> files_;
+  ScratchDirectory scratch_;
+  std::string dir_ = scratch_.path();
+  PosixFileSystem disk_{rootsAt(dir_)};
+  OutputFiles files_{disk_};
 };
 
 TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeInPlace) {
-  std::ofstream(dir_ + "/batchfle") << "a much longer old content";
+  scratch_.write("batchfle", "a much longer old content");
   chmod((dir_ + "/batchfle").c_str(), 0640);
-  files_->openOutput(1, "BATCHFLE");
-  files_->fileText(1, "new");
-  files_->closeFile(1);
-  EXPECT_EQ(contents(dir_ + "/batchfle"), "new");
+  files_.openOutput(1, "BATCHFLE");
+  files_.fileText(1, "new");
+  files_.closeFile(1);
+  EXPECT_EQ(scratch_.read("batchfle"), "new");
   EXPECT_NE(access((dir_ + "/BATCHFLE").c_str(), F_OK), 0) << "no second file beside it";
   struct stat info {};
   stat((dir_ + "/batchfle").c_str(), &info);
@@ -66,8 +55,8 @@ TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeInPlace) {
 
 TEST_F(PosixFileSystemTest, NewFileTakesTheUpperCaseNameAndOrdinaryPermissions) {
   mode_t old = umask(022);
-  files_->openOutput(1, "batchfle");
-  files_->closeFile(1);
+  files_.openOutput(1, "batchfle");
+  files_.closeFile(1);
   umask(old);
   struct stat info {};
   ASSERT_EQ(stat((dir_ + "/BATCHFLE").c_str(), &info), 0);
@@ -76,20 +65,20 @@ TEST_F(PosixFileSystemTest, NewFileTakesTheUpperCaseNameAndOrdinaryPermissions) 
 
 TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   mkdir((dir_ + "/ADIR").c_str(), 0755);
-  EXPECT_EQ(failureOf([&] { files_->openOutput(1, "\\NOPE\\X"); }), 76);
-  EXPECT_EQ(failureOf([&] { files_->openOutput(1, "adir"); }), 75) << "a directory of that name";
+  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "\\NOPE\\X"); }), 76);
+  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "adir"); }), 75) << "a directory of that name";
   symlink("/dev/full", (dir_ + "/FULL").c_str());
-  files_->openOutput(1, "FULL");
-  EXPECT_EQ(failureOf([&] { files_->fileText(1, "x"); }), 61);
-  files_->closeAllFiles();
+  files_.openOutput(1, "FULL");
+  EXPECT_EQ(failureOf([&] { files_.fileText(1, "x"); }), 61);
+  files_.closeAllFiles();
 }
 
 TEST_F(PosixFileSystemTest, ReadOnlyFileIsAccessDeniedForOthersThanRoot) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  std::ofstream(dir_ + "/RO") << "keep";
+  scratch_.write("RO", "keep");
   chmod((dir_ + "/RO").c_str(), 0444);
-  EXPECT_EQ(failureOf([&] { files_->openOutput(1, "RO"); }), 75);
-  EXPECT_EQ(contents(dir_ + "/RO"), "keep");
+  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "RO"); }), 75);
+  EXPECT_EQ(scratch_.read("RO"), "keep");
 }
 
 // In a private mount namespace (root only, as CI runs), the scratch
@@ -103,7 +92,7 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
         mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)) {
       _exit(99);
     }
-    _exit(failureOf([&] { files_->openOutput(1, "X"); }));
+    _exit(failureOf([&] { files_.openOutput(1, "X"); }));
   }
   int status = 0;
   waitpid(child, &status, 0);

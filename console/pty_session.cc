@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -32,7 +33,75 @@ int colourIndex(const VTermColor& colour, bool foreground) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
 }
 
+// Starts `program` with the given standard streams, in its own session with
+// `in` as its controlling terminal when `terminal` is set.
+pid_t spawn(const std::string& program, const PtySession::Options& options, int in, int out,
+            int err, bool terminal) {
+  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  std::vector<std::string> arguments = {program};
+  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> envp, argv;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (terminal) ioctl(in, TIOCSCTTY, 0);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
 }  // namespace
+
+PipedRun runWithPipes(const std::string& program, const std::string& input,
+                      const PtySession::Options& options) {
+  char inputPath[] = "/tmp/vx-input.XXXXXX";
+  int in = mkstemp(inputPath);
+  unlink(inputPath);
+  if (write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    throw std::runtime_error("cannot write the input");
+  }
+  lseek(in, 0, SEEK_SET);
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  pid_t pid = spawn(program, options, in, out[1], err[1], false);
+  close(in);
+  close(out[1]);
+  close(err[1]);
+  PipedRun run;
+  run.output = readAll(out[0]);
+  run.errorOutput = readAll(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+bool sameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
 
 PtySession::PtySession(const std::string& program, const Options& options)
     : rows_(options.rows), columns_(options.columns) {
@@ -42,30 +111,12 @@ PtySession::PtySession(const std::string& program, const Options& options)
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
     throw std::runtime_error("openpty failed");
   }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  tcgetattr(slave_, &initialMode_);
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-
-  std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-  std::vector<char*> envp, argv;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = {program};
-  arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  pid_ = fork();
-  if (pid_ == 0) {
-    setsid();
-    ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, 0);
-    dup2(slave_, 1);
-    dup2(errorPipe[1], 2);
-    if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  pid_ = spawn(program, options, slave_, slave_, errorPipe[1], true);
   close(errorPipe[1]);
   errors_ = errorPipe[0];
 

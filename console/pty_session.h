@@ -60,6 +60,7 @@ class PtySession {
   const std::string& output() const { return output_; }
   std::string errorOutput();  // what the program wrote to standard error
   termios terminalMode() const;  // the pseudo-terminal's mode now
+  const termios& initialMode() const { return initialMode_; }  // before the program ran
   pid_t pid() const { return pid_; }
 
  private:
@@ -73,6 +74,19 @@ class PtySession {
   bool cursorVisible_ = true;
   std::string output_;
   int rows_, columns_;
+  termios initialMode_{};
 };
+
+// For end-to-end tests: a program run with pipes for its standard streams.
+struct PipedRun {
+  int exitStatus;
+  std::string output;
+  std::string errorOutput;
+};
+PipedRun runWithPipes(const std::string& program, const std::string& input,
+                      const PtySession::Options& options);
+
+// Whether two terminal modes agree in every flag and control character.
+bool sameMode(const termios& a, const termios& b);
 
 }  // namespace vx

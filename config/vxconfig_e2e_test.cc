@@ -1,0 +1,268 @@
+// vxconfig as a user sees it: run in a pseudo-terminal, its output read
+// through a terminal emulator, its files read from the disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+#include <thread>
+
+#include "dialogue_script.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace vx {
+namespace {
+
+constexpr int kYellow = 11;  // ANSI bright yellow, the PC's colour 14
+constexpr const char* kComPrompt =
+    "Enter COM port [1-4] (Some protocols may only support COM1 and COM2): ";
+
+class VxconfigTerminal : public ::testing::Test {
+ protected:
+  PtySession::Options options(int rows = 25, int columns = 80) {
+    PtySession::Options o;
+    o.rows = rows;
+    o.columns = columns;
+    o.workingDirectory = dir_.path();
+    return o;
+  }
+  std::unique_ptr<PtySession> start(const PtySession::Options& o) {
+    auto session = std::make_unique<PtySession>(VXCONFIG_PATH, o);
+    EXPECT_TRUE(session->waitForText("Enter COM port")) << session->screenText();
+    return session;
+  }
+  static std::string padded(const std::string& text, size_t width = 80) {
+    return text + std::string(width - text.size(), ' ');
+  }
+
+  ScratchDirectory dir_;
+};
+
+class VxconfigSizes : public VxconfigTerminal,
+                      public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(VxconfigSizes, TypicalRunScreensFilesAndTerminalGivenBack) {
+  auto [rows, columns] = GetParam();
+  auto s = start(options(rows, columns));
+  EXPECT_EQ(s->row(1), padded("", columns));
+  EXPECT_EQ(s->row(2), padded(std::string(20, ' ') + "VORTELIX Configuration program", columns));
+  EXPECT_EQ(s->row(3), padded(std::string(32, ' ') + "V5.1", columns));
+  EXPECT_EQ(s->row(4), padded("", columns));
+  EXPECT_EQ(s->row(5), padded(kComPrompt, columns));
+  EXPECT_EQ(s->cell(2, 21).foreground, kYellow);
+  EXPECT_EQ(s->cell(2, 21).background, 0);
+  EXPECT_EQ(s->cursor(), std::make_pair(5, 71));
+  EXPECT_TRUE(s->cursorVisible());
+
+  std::vector<std::string> answers = typicalAnswers();
+  answers.pop_back();
+  s->type(typed(answers));
+  ASSERT_TRUE(s->waitForText("Enter number of protocol: ")) << s->screenText();
+  EXPECT_EQ(s->row(1), padded(std::string(15, ' ') + "(1)  Xmodem/Checksum" + std::string(9, ' ') +
+                                  "(14) K9Xmodem",
+                              columns));
+  EXPECT_EQ(s->row(13).substr(0, 44), std::string(15, ' ') + "(13) Super8K-G/Batch         ");
+  EXPECT_EQ(s->row(14), padded("Enter number of protocol: ", columns));
+  EXPECT_EQ(s->cursor(), std::make_pair(14, 27));
+
+  s->type("9\r");
+  EXPECT_EQ(s->waitExit(), 0);
+  for (int r = 1; r <= rows; ++r) {
+    EXPECT_EQ(s->row(r), padded(r == 11 ? "CONFIGURATION COMPLETED" : "", columns)) << r;
+  }
+  EXPECT_EQ(s->cell(11, 1).foreground, kYellow);
+  EXPECT_EQ(s->cursor(), std::make_pair(12, 1));
+  EXPECT_TRUE(s->cursorVisible());
+  EXPECT_TRUE(sameMode(s->terminalMode(), s->initialMode()));
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(dir_.read("VORTELIX.BAT"), kTypicalBatchFile) << "drive C is the working directory";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, VxconfigSizes,
+                         ::testing::Values(std::make_pair(25, 80), std::make_pair(24, 80),
+                                           std::make_pair(30, 100)));
+
+TEST_F(VxconfigTerminal, FortyColumnsWrapTheTitle) {
+  auto s = start(options(25, 40));
+  EXPECT_EQ(s->row(1), padded("", 40));
+  EXPECT_EQ(s->row(2), padded("", 40)) << "the title does not fit: a new row first";
+  EXPECT_EQ(s->row(3), padded(std::string(20, ' ') + "VORTELIX Configurati", 40));
+  EXPECT_EQ(s->row(4), padded("on program", 40));
+  EXPECT_EQ(s->row(5), padded(std::string(32, ' ') + "V5.1", 40));
+  EXPECT_EQ(s->row(7), "Enter COM port [1-4] (Some protocols may");
+  EXPECT_EQ(s->cursor(), std::make_pair(8, 31));
+}
+
+TEST_F(VxconfigTerminal, RefusedAnswersScrollTheTextAreaAndKeepRow25) {
+  for (int rows : {25, 24}) {
+    auto s = start(options(rows));
+    std::string refusals;
+    for (int i = 0; i < 30; ++i) refusals += std::to_string(5 + i) + "\r";
+    s->type(refusals);
+    ASSERT_TRUE(s->waitUntil([&] { return s->row(23).find(": 34") != std::string::npos; }))
+        << s->screenText();
+    EXPECT_EQ(s->row(24), padded(kComPrompt));
+    EXPECT_EQ(s->row(1), padded(std::string(kComPrompt) + "12")) << "title scrolled away";
+    if (rows == 25) {
+      EXPECT_EQ(s->row(25), padded(""));
+    }
+    EXPECT_EQ(s->cursor(), std::make_pair(24, 71));
+  }
+}
+
+TEST_F(VxconfigTerminal, EditingKeysOnALongAnswer) {
+  auto s = start(options());
+  s->type("2\rm\r9600\r");
+  ASSERT_TRUE(s->waitForText("DOWNLOADS will go to: "));
+  const int row = 8, start = 61;  // the prompt is 60 characters
+  s->type(std::string(25, 'x'));
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row + 1, 6); }));
+  EXPECT_EQ(s->row(row).substr(start - 1), std::string(20, 'x'));
+  EXPECT_EQ(s->row(row + 1), padded(std::string(5, 'x')));
+
+  s->type(std::string(6, '\x7f'));  // Backspace, across the row boundary
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, 80); }));
+  EXPECT_EQ(s->row(row + 1), padded(""));
+  EXPECT_EQ(s->row(row).substr(start - 1), std::string(19, 'x') + " ");
+
+  s->type("\x1b[D\x1bOD");  // Left arrow, both forms
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, 78); }));
+
+  s->type("\x1b");  // a lone Esc erases the whole answer
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, start); }));
+  EXPECT_EQ(s->row(row).substr(start - 1), std::string(20, ' '));
+
+  // Tab, F1, Right, Home, Delete, F5, a UTF-8 character: nothing.
+  s->type("\t\x1bOP\x1b[C\x1b[H\x1b[3~\x1b[15~\xc3\xa9");
+  s->type("DL");
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, start + 2); }));
+  EXPECT_EQ(s->row(row).substr(start - 1), padded("DL", 20));
+
+  std::vector<std::string> rest = typicalAnswers();
+  s->type("\r" + typed({rest.begin() + 4, rest.end()}));
+  EXPECT_EQ(s->waitExit(), 0);
+  EXPECT_NE(dir_.read("VORTELIX.CFG").find("\r\nDL\r\n"), std::string::npos);
+}
+
+TEST_F(VxconfigTerminal, InterruptInTheMiddleOfAnAnswer) {
+  dir_.write("VORTELIX.CFG", "old");
+  auto s = start(options());
+  s->type("ab");
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(5, 73); }));
+  s->type("\x03");
+  EXPECT_EQ(s->waitExit(), 130);
+  EXPECT_EQ(s->row(5), padded(std::string(kComPrompt) + "ab"));
+  EXPECT_EQ(s->cursor(), std::make_pair(6, 1)) << "the shell's prompt starts a fresh row";
+  EXPECT_TRUE(s->cursorVisible());
+  EXPECT_TRUE(sameMode(s->terminalMode(), s->initialMode()));
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+  EXPECT_FALSE(dir_.exists("VORTELIX.BAT"));
+  EXPECT_EQ(s->errorOutput(), "");
+}
+
+TEST_F(VxconfigTerminal, TerminationSignalsGiveTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    auto s = start(options());
+    kill(s->pid(), signal);
+    EXPECT_EQ(s->waitExit(), 128 + signal);
+    EXPECT_TRUE(sameMode(s->terminalMode(), s->initialMode()));
+    EXPECT_TRUE(s->cursorVisible());
+  }
+}
+
+TEST_F(VxconfigTerminal, ResizeRepaintsFromTheGrid) {
+  auto s = start(options());
+  size_t before = s->output().size();
+  s->resize(30, 100);
+  ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(5, 71); }));
+  EXPECT_EQ(s->row(2).substr(0, 50), std::string(20, ' ') + "VORTELIX Configuration program");
+  s->type("1\r");
+  ASSERT_TRUE(s->waitForText("Communications Mode"));
+  EXPECT_EQ(s->cursor(), std::make_pair(6, 49)) << "the grid is still 80 columns wide";
+}
+
+TEST_F(VxconfigTerminal, NoColorSendsNoColour) {
+  PtySession::Options o = options();
+  o.environment = {"NO_COLOR=1"};
+  auto s = start(o);
+  EXPECT_EQ(s->cell(2, 21).foreground, -1);
+  EXPECT_EQ(s->output().find("\x1b[0;"), std::string::npos);
+}
+
+TEST_F(VxconfigTerminal, BatchFileDirectoryMissingIsAFailureAfterTheConfigFile) {
+  auto s = start(options());
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "\\COMM";
+  s->type(typed(answers));
+  EXPECT_EQ(s->waitExit(), 1);
+  std::string screen = s->screenText();
+  EXPECT_NE(screen.find("Error 76  at pgm-ctr: 7"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("CONFIGURATION COMPLETED"), std::string::npos);
+  std::string expected = kTypicalConfigFile;
+  expected.replace(expected.find("\r\nC:\\COMM\r\n"), 11, "\r\n\\COMM\r\n");
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), expected) << "complete before the batch file failed";
+  EXPECT_EQ(s->cursor().second, 1) << "the shell's prompt starts a fresh row";
+}
+
+TEST_F(VxconfigTerminal, MappedDriveTakesTheBatchFile) {
+  dir_.makeDirectory("d");
+  PtySession::Options o = options();
+  o.environment = {"VORTELIX_DRIVE_D=" + dir_.path() + "/d"};
+  auto s = start(o);
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "D:\\NET\\COMM";
+  s->type(typed(answers));
+  EXPECT_EQ(s->waitExit(), 0);
+  EXPECT_EQ(dir_.read("d/VORTELIX.BAT"), "echo off\r\nD:\r\ncd\\NET\\COMM\r\nvortelix.exe\r\n\r\n");
+  EXPECT_TRUE(dir_.exists("VORTELIX.CFG"));
+}
+
+TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {
+  PipedRun run = runWithPipes(VXCONFIG_PATH, typed(typicalAnswers()), options());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(dir_.read("VORTELIX.BAT"), kTypicalBatchFile);
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_NE(run.output.find(std::string(kComPrompt) + "2\n"), std::string::npos);
+  EXPECT_NE(run.output.find("\n\n\n\n\n\n\n\n\n\nCONFIGURATION COMPLETED\n"), std::string::npos);
+
+  std::string lineFeeds;
+  for (const std::string& a : typicalAnswers()) lineFeeds += a + "\n";
+  ScratchDirectory other;
+  PtySession::Options o = options();
+  o.workingDirectory = other.path();
+  EXPECT_EQ(runWithPipes(VXCONFIG_PATH, lineFeeds, o).exitStatus, 0);
+  EXPECT_EQ(other.read("VORTELIX.CFG"), kTypicalConfigFile) << "line feeds end answers too";
+}
+
+TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
+  dir_.write("VORTELIX.CFG", "old");
+  PipedRun run = runWithPipes(VXCONFIG_PATH, "2\nm\n9600\n", options());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errorOutput, "vxconfig: the input ended before the last answer\n");
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+  EXPECT_FALSE(dir_.exists("VORTELIX.BAT"));
+}
+
+TEST_F(VxconfigTerminal, CommandLine) {
+  PtySession::Options o = options();
+  o.arguments = {"--version"};
+  PipedRun version = runWithPipes(VXCONFIG_PATH, "", o);
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output, "vxconfig V5.1\n");
+  for (const char* help : {"--help", "-h", "/?"}) {
+    o.arguments = {help};
+    PipedRun run = runWithPipes(VXCONFIG_PATH, "", o);
+    EXPECT_EQ(run.exitStatus, 0) << help;
+    EXPECT_EQ(run.output.rfind("Usage: vxconfig", 0), 0u) << help;
+  }
+  o.arguments = {"--colour"};
+  PipedRun bad = runWithPipes(VXCONFIG_PATH, "", o);
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_NE(bad.errorOutput.find("'--colour'"), std::string::npos);
+  EXPECT_FALSE(dir_.exists("VORTELIX.CFG"));
+}
+
+}  // namespace
+}  // namespace vx
