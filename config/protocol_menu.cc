@@ -26,8 +26,15 @@ void appendPadded(std::string& row, std::string_view text, size_t width) {
   row.append(width - text.size(), ' ');
 }
 
+std::string label(int number) {
+  std::string text = "(";
+  text += std::to_string(number);
+  text += ')';
+  return text;
+}
+
 void appendEntry(std::string& row, int number, size_t nameWidth) {
-  appendPadded(row, "(" + std::to_string(number) + ")", kLabelWidth);
+  appendPadded(row, label(number), kLabelWidth);
   appendPadded(row, protocolNames[number - 1], nameWidth);
 }
 

@@ -10,9 +10,10 @@ TEST(ProtocolMenu, RowsInFixedColumns) {
     std::string row = protocolMenuRow(r);
     ASSERT_EQ(row.size(), 75u) << r;
     EXPECT_EQ(row.substr(0, 15), std::string(15, ' ')) << r;
-    EXPECT_EQ(row.substr(15, 5).find("(" + std::to_string(r) + ")"), 0u) << r;
+    std::string left = std::to_string(r), right = std::to_string(r + 13);
+    EXPECT_EQ(row.substr(15, left.size() + 2), '(' + left + ')') << r;
     EXPECT_EQ(row.substr(20, protocolNames[r - 1].size()), protocolNames[r - 1]) << r;
-    EXPECT_EQ(row.substr(44, 5).find("(" + std::to_string(r + 13) + ")"), 0u) << r;
+    EXPECT_EQ(row.substr(44, right.size() + 2), '(' + right + ')') << r;
     EXPECT_EQ(row.substr(49, protocolNames[r + 12].size()), protocolNames[r + 12]) << r;
     EXPECT_EQ(row[43], ' ') << "at least one blank after the left name";
   }

@@ -1,0 +1,108 @@
+// quildrop as a user sees it: run in a pseudo-terminal, its output read
+// through a terminal emulator, BATCHFLE read from the disk.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace vx {
+namespace {
+
+class QuildropTerminal : public ::testing::Test {
+ protected:
+  PtySession::Options options() {
+    PtySession::Options o;
+    o.workingDirectory = dir_.path();
+    return o;
+  }
+  static std::string padded(const std::string& text) {
+    return text + std::string(80 - text.size(), ' ');
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
+  dir_.write("batchfle", "an old and longer list\r\n***\r\n");
+  PtySession s(QUILDROP_PATH, options());
+  ASSERT_TRUE(s.waitForText("(100 MAX): "));
+  EXPECT_EQ(s.row(2), padded("        QUILDROP (Creates list of filenames to be uploaded)"));
+  EXPECT_EQ(s.cell(2, 9).foreground, 11);
+  s.type("2\rC:\\UP\\A.ZIP\rx\ry\rB\rN\rC:\\UP\\B.ZIP\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == std::make_pair(11, 16); })) << s.screenText();
+  const char* rows[] = {
+      "",
+      "Enter full path and filename for filename # 1 : C:\\UP\\A.ZIP",
+      "",
+      "Entry OK(Y/N)? x",
+      "Entry OK(Y/N)? y",
+      "Enter full path and filename for filename # 2 : B",
+      "",
+      "Entry OK(Y/N)? N",
+      "Enter full path and filename for filename # 2 : C:\\UP\\B.ZIP",
+      "",
+      "Entry OK(Y/N)? ",
+  };
+  for (int r = 1; r <= 11; ++r) EXPECT_EQ(s.row(r), padded(rows[r - 1])) << r;
+  EXPECT_EQ(dir_.read("batchfle"), "an old and longer list\r\n***\r\n") << "not yet written";
+
+  s.type("Y\r");
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.row(11), padded("TASK COMPLETED"));
+  EXPECT_EQ(s.cursor(), std::make_pair(12, 1));
+  EXPECT_EQ(dir_.read("batchfle"), "C:\\UP\\A.ZIP\r\nC:\\UP\\B.ZIP\r\n***\r\n")
+      << "the existing entry replaced whole, whatever its case";
+  EXPECT_FALSE(dir_.exists("BATCHFLE"));
+  EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+}
+
+TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {
+  PtySession s(QUILDROP_PATH, options());
+  ASSERT_TRUE(s.waitForText("(100 MAX): "));
+  s.type("1E39\r");
+  EXPECT_EQ(s.waitExit(), 1);
+  EXPECT_EQ(s.row(7).substr(0, 22), "Error 6  at pgm-ctr: 8");
+  EXPECT_EQ(s.cell(7, 1).foreground, 7) << "light grey";
+  EXPECT_EQ(s.cursor(), std::make_pair(8, 1));
+  EXPECT_FALSE(dir_.exists("BATCHFLE"));
+}
+
+TEST_F(QuildropTerminal, FullDiskIsFailure61) {
+  ASSERT_EQ(symlink("/dev/full", (dir_ / "BATCHFLE").c_str()), 0);
+  PipedRun run = runWithPipes(QUILDROP_PATH, "1\nNAME\ny\n", options());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.output.find("Error 61  at pgm-ctr: 8"), std::string::npos) << run.output;
+}
+
+TEST_F(QuildropTerminal, PipedHundredNames) {
+  std::string input = "100\n", expected;
+  for (int i = 1; i <= 100; ++i) {
+    std::string name = "C:\\FILES\\NAME" + std::to_string(i) + ".TXT";
+    input += name + "\r\ny\r\n";
+    expected += name + "\r\n";
+  }
+  PipedRun run = runWithPipes(QUILDROP_PATH, input, options());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(dir_.read("BATCHFLE"), expected + "***\r\n");
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+}
+
+TEST_F(QuildropTerminal, CommandLine) {
+  PtySession::Options o = options();
+  o.arguments = {"--version"};
+  PipedRun version = runWithPipes(QUILDROP_PATH, "", o);
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output.rfind("quildrop ", 0), 0u);
+  o.arguments = {"-h"};
+  EXPECT_EQ(runWithPipes(QUILDROP_PATH, "", o).output.rfind("Usage: quildrop", 0), 0u);
+  o.arguments = {"list.txt"};
+  PipedRun bad = runWithPipes(QUILDROP_PATH, "", o);
+  EXPECT_EQ(bad.exitStatus, 2);
+  EXPECT_NE(bad.errorOutput.find("'list.txt'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
