@@ -110,6 +110,22 @@ TEST_F(VxconfigTerminal, RefusedAnswersScrollTheTextAreaAndKeepRow25) {
   }
 }
 
+TEST_F(VxconfigTerminal, ShortTerminalShowsTheTopOfTheTextArea) {
+  auto s = start(options(20));
+  std::string refusals;
+  for (int i = 0; i < 30; ++i) refusals += std::to_string(5 + i) + "\r";
+  s->type(refusals);
+  ASSERT_TRUE(s->waitUntil([&] { return s->row(20).find(": 31") != std::string::npos; }))
+      << s->screenText();
+  for (int r = 1; r <= 20; ++r) {
+    EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(11 + r))) << r;
+  }
+  EXPECT_FALSE(s->cursorVisible()) << "the typing position is below the terminal's last row";
+  s->type("\x03");
+  EXPECT_EQ(s->waitExit(), 130);
+  EXPECT_TRUE(s->cursorVisible());
+}
+
 TEST_F(VxconfigTerminal, EditingKeysOnALongAnswer) {
   auto s = start(options());
   s->type("2\rm\r9600\r");
