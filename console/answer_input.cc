@@ -10,7 +10,7 @@ std::string AnswerInput::askText(std::string_view prompt) {
   return textField(readAnswerLine(prompt));
 }
 
-float AnswerInput::askNumber(std::string_view prompt, std::source_location where) {
+float AnswerInput::askNumber(std::string_view prompt, CallSite where) {
   auto value = numberField(readAnswerLine(prompt));
   if (!value) runFailure(6, where);
   return *value;

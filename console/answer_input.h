@@ -2,10 +2,10 @@
 // end, and the first field of that line.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "platform.h"
 #include "screen.h"
 
@@ -22,7 +22,7 @@ class AnswerInput {
   // As askText, returning the number field; failure 6, at the caller's
   // place, when the value is too large for a Number.
   float askNumber(std::string_view prompt,
-                  std::source_location where = std::source_location::current());
+                  CallSite where = {});
 
  private:
   std::string readAnswerLine(std::string_view prompt);

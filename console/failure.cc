@@ -21,16 +21,16 @@ std::string_view baseName(std::string_view path) {
 
 }  // namespace
 
-int programLocation(const std::source_location& where) {
-  std::string_view name = baseName(where.file_name());
+int programLocation(const CallSite& where) {
+  std::string_view name = baseName(where.file);
   int fileNumber = 0;
   for (size_t i = 0; i < std::size(kSourceFiles); ++i) {
     if (kSourceFiles[i] == name) fileNumber = static_cast<int>(i) + 1;
   }
-  return fileNumber * 1000 + static_cast<int>(where.line());
+  return fileNumber * 1000 + where.line;
 }
 
-void runFailure(int failure, std::source_location where) {
+void runFailure(int failure, CallSite where) {
   throw ProgramFailure{failure, programLocation(where)};
 }
 

@@ -3,9 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <source_location>
 
 namespace vx {
+
+// The place of a call in the source. As a default argument, `= {}`, it is
+// the caller's place.
+struct CallSite {
+  constexpr CallSite(const char* file = __builtin_FILE(), int line = __builtin_LINE())
+      : file(file), line(line) {}
+  const char* file;
+  int line;
+};
 
 // Thrown by runFailure; caught by the frame.
 struct ProgramFailure {
@@ -16,11 +24,10 @@ struct ProgramFailure {
 // The number a failure report shows for a place in the source: 1000 times the
 // number of its source file (a fixed table, listed in the README) plus its
 // line. Stable for a given build, and it leads a maintainer to the call.
-int programLocation(const std::source_location& where);
+int programLocation(const CallSite& where);
 
 // Ends the run with the failure report for `failure` at the caller's place.
-[[noreturn]] void runFailure(int failure,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void runFailure(int failure, CallSite where = {});
 
 // The arithmetic failure that Number arithmetic has left pending (6 overflow,
 // 11 division by zero, 5 any other invalid operation), taken and cleared.

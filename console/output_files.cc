@@ -51,7 +51,7 @@ std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
                       [&](const OpenFile& f) { return f.fileNumber == fileNumber; });
 }
 
-void OutputFiles::openOutput(int fileNumber, std::string_view path, Where where) {
+void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
   std::string name(path.substr(0, kMaxPathLength));
   for (char& c : name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -63,7 +63,7 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, Where where)
   open_.push_back({fileNumber, handle});
 }
 
-void OutputFiles::closeFile(int fileNumber, Where where) {
+void OutputFiles::closeFile(int fileNumber, CallSite where) {
   auto file = find(fileNumber);
   if (file == open_.end()) return;
   int handle = file->handle;
@@ -76,7 +76,7 @@ void OutputFiles::closeAllFiles() {
   open_.clear();
 }
 
-void OutputFiles::fileText(int fileNumber, std::string_view text, Where where) {
+void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where) {
   auto file = find(fileNumber);
   if (file == open_.end()) runFailure(54, where);
   if (text.empty()) return;
@@ -87,11 +87,11 @@ void OutputFiles::fileText(int fileNumber, std::string_view text, Where where) {
   if (taken < text.size()) runFailure(61, where);
 }
 
-void OutputFiles::fileNumber(int fileNumber, float x, Where where) {
+void OutputFiles::fileNumber(int fileNumber, float x, CallSite where) {
   if (!std::isfinite(x)) runFailure(6, where);
   fileText(fileNumber, numberText(x), where);
 }
 
-void OutputFiles::fileNewLine(int fileNumber, Where where) { fileText(fileNumber, "\r\n", where); }
+void OutputFiles::fileNewLine(int fileNumber, CallSite where) { fileText(fileNumber, "\r\n", where); }
 
 }  // namespace vx

@@ -2,15 +2,13 @@
 // item with one host write each, closed. Every failure ends the run.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 #include <vector>
 
+#include "failure.h"
 #include "platform.h"
 
 namespace vx {
-
-using Where = std::source_location;
 
 // The failure number for a host file error (the DOS system and device tables).
 int failureForDosError(DosError error);
@@ -22,18 +20,18 @@ class OutputFiles {
   // Creates or truncates the file the path names (its first 255 bytes, with
   // letters raised to upper case) under `fileNumber`. Failure 64 for an empty
   // name, 55 when the number is open, the mapped host error otherwise.
-  void openOutput(int fileNumber, std::string_view path, Where where = Where::current());
+  void openOutput(int fileNumber, std::string_view path, CallSite where = {});
   // Flushes and closes the file; a number that is not open is ignored.
-  void closeFile(int fileNumber, Where where = Where::current());
+  void closeFile(int fileNumber, CallSite where = {});
   // Closes every open file in the order of opening, ignoring failures.
   void closeAllFiles();
   // Appends the bytes in one host write. Failure 54 when the number is not
   // open, 61 when the disk takes fewer bytes than offered.
-  void fileText(int fileNumber, std::string_view text, Where where = Where::current());
+  void fileText(int fileNumber, std::string_view text, CallSite where = {});
   // Appends numberText(x); failure 6 first when x is not finite.
-  void fileNumber(int fileNumber, float x, Where where = Where::current());
+  void fileNumber(int fileNumber, float x, CallSite where = {});
   // Appends the line end, bytes 13 and 10.
-  void fileNewLine(int fileNumber, Where where = Where::current());
+  void fileNewLine(int fileNumber, CallSite where = {});
 
  private:
   struct OpenFile {

@@ -81,7 +81,7 @@ void Screen::printText(std::string_view text) {
   writeFitted(text);
 }
 
-void Screen::printNumber(float x, std::source_location where) {
+void Screen::printNumber(float x, CallSite where) {
   stopIfRequested();
   if (!std::isfinite(x)) runFailure(6, where);
   writeFitted(numberText(x));
@@ -100,7 +100,7 @@ void Screen::clearScreen() {
   display_.flush();
 }
 
-void Screen::setTextColour(int colour, std::source_location where) {
+void Screen::setTextColour(int colour, CallSite where) {
   if (colour < 0 || colour > 31) runFailure(5, where);
   state_.attribute = static_cast<uint8_t>((state_.attribute & 0x70) | (colour & 0x0f) |
                                           (colour >= 16 ? 0x80 : 0));

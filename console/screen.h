@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
+#include "failure.h"
 #include "platform.h"
 
 namespace vx {
@@ -59,14 +59,14 @@ class Screen {
   // the current one.
   void printText(std::string_view text);
   // printText of numberText(x); failure 6 when x is not finite.
-  void printNumber(float x, std::source_location where = std::source_location::current());
+  void printNumber(float x, CallSite where = {});
   // The new-line step: column 1 of the next row, rows 1 to 24 scrolling up on row 24.
   void newLine();
   // Blanks every cell in the current attribute and puts the cursor at row 1, column 1.
   void clearScreen();
   // Sets the foreground colour (0 to 15) and blinking (16 and up) of later
   // output, keeping the background; failure 5 outside 0 to 31.
-  void setTextColour(int colour, std::source_location where = std::source_location::current());
+  void setTextColour(int colour, CallSite where = {});
   // Shows or hides the cursor at its position. Shown at the next flush().
   void setCursorVisible(bool visible);
   // Hands everything written since the last flush to the display.

@@ -1,0 +1,75 @@
+// For the dialogue fuzzers: a whole run on the in-memory host, driven by
+// arbitrary keys, with the screen's invariants checked at every change.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "memory_console.h"
+
+namespace vx {
+
+// Aborts the moment the grid's cursor leaves the grid, or row 25 holds
+// anything after the first clearing.
+class CheckingDisplay : public MemoryDisplay {
+ public:
+  void open(const ScreenState& screen) override { screen_ = &screen; }
+  void charWritten(int, int) override { check(); }
+  void lineEnded(bool) override { check(); }
+  void cursorMovedBack() override { check(); }
+  void cleared() override {
+    cleared_ = true;
+    check();
+  }
+
+ private:
+  void check() const {
+    const ScreenState& s = *screen_;
+    if (s.cursorRow < 1 || s.cursorRow > kScreenRows || s.cursorColumn < 1 ||
+        s.cursorColumn > s.width) {
+      std::abort();
+    }
+    if (!cleared_) return;
+    for (int c = 1; c <= s.width; ++c) {
+      if (s.cell(kScreenRows, c).character != ' ') std::abort();
+    }
+  }
+
+  const ScreenState* screen_ = nullptr;
+  bool cleared_ = false;
+};
+
+struct FuzzRun {
+  RunResult result;
+  std::map<std::string, std::string> files;
+};
+
+// Byte 3 is the break key; every other byte is typed as MemoryKeys::type reads it.
+inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size_t size) {
+  CheckingDisplay display;
+  MemoryKeys keys;
+  MemoryFileSystem files;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 3) {
+      keys.pressBreak();
+    } else {
+      keys.type(std::string_view(reinterpret_cast<const char*>(data + i), 1));
+    }
+  }
+  Console console(display, keys, files);
+  FuzzRun run{runProgram(console, dialogue), files.files};
+  return run;
+}
+
+// The lines of a file whose every line ends with CR LF; aborts otherwise.
+inline std::vector<std::string> crlfLines(const std::string& file) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(file.substr(start, end - start));
+  }
+  if (start != file.size()) std::abort();
+  return lines;
+}
+
+}  // namespace vx

@@ -1,0 +1,18 @@
+// quildrop driven by arbitrary keys: no crash, the screen's invariants hold,
+// and BATCHFLE appears only once the last name was confirmed, complete.
+#include <string>
+
+#include "dialogue_fuzz.h"
+#include "exit_status.h"
+#include "upload_list.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  vx::FuzzRun run = vx::runWithKeys(vx::runUploadListDialogue, data, size);
+  if (run.result.exitStatus == vx::kExitFailure && !run.files.empty()) std::abort();
+  if (run.result.exitStatus == vx::kExitCompleted && !run.files.count("BATCHFLE")) std::abort();
+  if (run.files.empty()) return 0;
+  if (run.files.size() != 1 || !run.files.count("BATCHFLE")) std::abort();
+  std::vector<std::string> lines = vx::crlfLines(run.files["BATCHFLE"]);
+  if (lines.size() < 2 || lines.size() > 101 || lines.back() != "***") std::abort();
+  return 0;
+}
