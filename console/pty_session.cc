@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -176,9 +177,10 @@ int PtySession::waitExit() {
   if (exitStatus_ >= 0) return exitStatus_;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int status = 0;
+  rusage usage{};
   for (;;) {
     readAvailable(10);
-    pid_t done = waitpid(pid_, &status, WNOHANG);
+    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) break;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid_, SIGKILL);
@@ -187,6 +189,7 @@ int PtySession::waitExit() {
     }
   }
   readAvailable(50);
+  peakResidentKiB_ = usage.ru_maxrss;
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return exitStatus_;
 }

@@ -62,6 +62,7 @@ class PtySession {
   termios terminalMode() const;  // the pseudo-terminal's mode now
   const termios& initialMode() const { return initialMode_; }  // before the program ran
   pid_t pid() const { return pid_; }
+  long peakResidentKiB() const { return peakResidentKiB_; }  // once ended
 
  private:
   void readAvailable(int timeoutMs);
@@ -69,6 +70,7 @@ class PtySession {
   int master_ = -1, slave_ = -1, errors_ = -1;
   pid_t pid_ = -1;
   int exitStatus_ = -1;
+  long peakResidentKiB_ = 0;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
