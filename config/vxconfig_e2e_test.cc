@@ -27,7 +27,7 @@ class VxconfigTerminal : public ::testing::Test {
     return o;
   }
   std::unique_ptr<PtySession> start(const PtySession::Options& o) {
-    auto session = std::make_unique<PtySession>(VXCONFIG_PATH, o);
+    auto session = std::make_unique<PtySession>(PROGRAM_PATH, o);
     EXPECT_TRUE(session->waitForText("Enter COM port")) << session->screenText();
     return session;
   }
@@ -235,7 +235,7 @@ TEST_F(VxconfigTerminal, MappedDriveTakesTheBatchFile) {
 }
 
 TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {
-  PipedRun run = runWithPipes(VXCONFIG_PATH, typed(typicalAnswers()), options());
+  PipedRun run = runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), options());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(dir_.read("VORTELIX.BAT"), kTypicalBatchFile);
@@ -248,13 +248,13 @@ TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {
   ScratchDirectory other;
   PtySession::Options o = options();
   o.workingDirectory = other.path();
-  EXPECT_EQ(runWithPipes(VXCONFIG_PATH, lineFeeds, o).exitStatus, 0);
+  EXPECT_EQ(runWithPipes(PROGRAM_PATH, lineFeeds, o).exitStatus, 0);
   EXPECT_EQ(other.read("VORTELIX.CFG"), kTypicalConfigFile) << "line feeds end answers too";
 }
 
 TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
   dir_.write("VORTELIX.CFG", "old");
-  PipedRun run = runWithPipes(VXCONFIG_PATH, "2\nm\n9600\n", options());
+  PipedRun run = runWithPipes(PROGRAM_PATH, "2\nm\n9600\n", options());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errorOutput, "vxconfig: the input ended before the last answer\n");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
@@ -264,17 +264,17 @@ TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
 TEST_F(VxconfigTerminal, CommandLine) {
   PtySession::Options o = options();
   o.arguments = {"--version"};
-  PipedRun version = runWithPipes(VXCONFIG_PATH, "", o);
+  PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, "vxconfig V5.1\n");
   for (const char* help : {"--help", "-h", "/?"}) {
     o.arguments = {help};
-    PipedRun run = runWithPipes(VXCONFIG_PATH, "", o);
+    PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
     EXPECT_EQ(run.exitStatus, 0) << help;
     EXPECT_EQ(run.output.rfind("Usage: vxconfig", 0), 0u) << help;
   }
   o.arguments = {"--colour"};
-  PipedRun bad = runWithPipes(VXCONFIG_PATH, "", o);
+  PipedRun bad = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.errorOutput.find("'--colour'"), std::string::npos);
   EXPECT_FALSE(dir_.exists("VORTELIX.CFG"));

@@ -7,6 +7,17 @@
 
 namespace vx {
 
+namespace {
+
+constexpr const char* kUsageFooter = R"(
+Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it, Ctrl-C ends the program without writing anything.
+
+Exit status: 0 completed, 1 failure report or input ended early,
+2 bad arguments, 130 interrupted, 128+N ended by signal N.)";
+
+}  // namespace
+
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
   if (argc < 2) return std::nullopt;
   for (int i = 1; i < argc; ++i) {
@@ -18,8 +29,11 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
     }
   }
   std::string_view first = argv[1];
-  std::fputs(first == "--version" ? info.version : info.usage, stdout);
-  std::fputc('\n', stdout);
+  if (first == "--version") {
+    std::printf("%s\n", info.version);
+  } else {
+    std::printf("%s\n%s\n", info.usage, kUsageFooter);
+  }
   return kExitCompleted;
 }
 

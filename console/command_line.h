@@ -9,7 +9,7 @@ namespace vx {
 struct ProgramInfo {
   const char* name;
   const char* version;  // the whole line --version prints
-  const char* usage;    // the text --help prints
+  const char* usage;    // what --help prints before the keys and exit statuses
 };
 
 // "--help", "-h" and "/?" print the usage, "--version" the version line, to

@@ -13,17 +13,13 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  RunResult run(void (*dialogue)(Console&)) { return runProgram(console_, dialogue); }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= 80; ++c) text += console_.screen.state().cell(r, c).character;
-    return text;
-  }
+  RunResult run(void (*dialogue)(Console&)) { return host_.run(dialogue); }
+  std::string row(int r) const { return host_.row(r); }
 
-  MemoryDisplay display_;
-  MemoryKeys keys_;
-  MemoryFileSystem files_;
-  Console console_{display_, keys_, files_};
+  MemoryHost host_;
+  MemoryDisplay& display_ = host_.display;
+  MemoryKeys& keys_ = host_.keys;
+  MemoryFileSystem& files_ = host_.files;
 };
 
 int failureLine = 0;
@@ -77,7 +73,7 @@ TEST_F(ProgramTest, BreakEndsWithStatus130FilesClosedAndNoMessage) {
   EXPECT_EQ(files_.files["OUT"], "kept");
   EXPECT_EQ(files_.closed, std::vector<std::string>{"OUT"});
   EXPECT_EQ(row(1).substr(0, 4), "? ab");
-  EXPECT_EQ(console_.screen.state().cursorRow, 1) << "no line end for the dropped answer";
+  EXPECT_EQ(host_.cursor().first, 1) << "no line end for the dropped answer";
 }
 
 TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANotice) {

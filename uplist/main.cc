@@ -19,13 +19,7 @@ File, written only after the last name is confirmed:
 
 Environment:
   VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for
-  NO_COLOR                 when set and not empty, no colour is sent
-
-Keys: Backspace or Left erase the last character, Esc the whole answer,
-Enter ends it, Ctrl-C ends the program without writing anything.
-
-Exit status: 0 completed, 1 failure report or input ended early,
-2 bad arguments, 130 interrupted, 128+N ended by signal N.)",
+  NO_COLOR                 when set and not empty, no colour is sent)",
 };
 
 }  // namespace

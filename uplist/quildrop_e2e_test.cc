@@ -27,7 +27,7 @@ class QuildropTerminal : public ::testing::Test {
 
 TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
   dir_.write("batchfle", "an old and longer list\r\n***\r\n");
-  PtySession s(QUILDROP_PATH, options());
+  PtySession s(PROGRAM_PATH, options());
   ASSERT_TRUE(s.waitForText("(100 MAX): "));
   EXPECT_EQ(s.row(2), padded("        QUILDROP (Creates list of filenames to be uploaded)"));
   EXPECT_EQ(s.cell(2, 9).foreground, 11);
@@ -60,7 +60,7 @@ TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
 }
 
 TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {
-  PtySession s(QUILDROP_PATH, options());
+  PtySession s(PROGRAM_PATH, options());
   ASSERT_TRUE(s.waitForText("(100 MAX): "));
   s.type("1E39\r");
   EXPECT_EQ(s.waitExit(), 1);
@@ -72,7 +72,7 @@ TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {
 
 TEST_F(QuildropTerminal, FullDiskIsFailure61) {
   ASSERT_EQ(symlink("/dev/full", (dir_ / "BATCHFLE").c_str()), 0);
-  PipedRun run = runWithPipes(QUILDROP_PATH, "1\nNAME\ny\n", options());
+  PipedRun run = runWithPipes(PROGRAM_PATH, "1\nNAME\ny\n", options());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.output.find("Error 61  at pgm-ctr: 8"), std::string::npos) << run.output;
 }
@@ -84,7 +84,7 @@ TEST_F(QuildropTerminal, PipedHundredNames) {
     input += name + "\r\ny\r\n";
     expected += name + "\r\n";
   }
-  PipedRun run = runWithPipes(QUILDROP_PATH, input, options());
+  PipedRun run = runWithPipes(PROGRAM_PATH, input, options());
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(dir_.read("BATCHFLE"), expected + "***\r\n");
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
@@ -93,13 +93,13 @@ TEST_F(QuildropTerminal, PipedHundredNames) {
 TEST_F(QuildropTerminal, CommandLine) {
   PtySession::Options o = options();
   o.arguments = {"--version"};
-  PipedRun version = runWithPipes(QUILDROP_PATH, "", o);
+  PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output.rfind("quildrop ", 0), 0u);
   o.arguments = {"-h"};
-  EXPECT_EQ(runWithPipes(QUILDROP_PATH, "", o).output.rfind("Usage: quildrop", 0), 0u);
+  EXPECT_EQ(runWithPipes(PROGRAM_PATH, "", o).output.rfind("Usage: quildrop", 0), 0u);
   o.arguments = {"list.txt"};
-  PipedRun bad = runWithPipes(QUILDROP_PATH, "", o);
+  PipedRun bad = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.errorOutput.find("'list.txt'"), std::string::npos);
 }
