@@ -68,6 +68,14 @@ TEST_F(AnswerInputTest, CursorVisibleAtTheTypingPositionWhileTheAnswerIsTyped) {
   }
 }
 
+TEST_F(AnswerInputTest, EachKeyIsShownWithOneFlush) {
+  int before = display_.flushes;
+  keys_.type("abc\b\x1b\t\r");
+  input_.askText("P: ");
+  // The prompt, three characters, Backspace, Esc and Enter; Tab shows nothing.
+  EXPECT_EQ(display_.flushes - before, 7);
+}
+
 TEST_F(AnswerInputTest, PromptIsWrittenWithoutTheFitTest) {
   screen_.printText(std::string(70, '.'));
   keys_.type("x\r");

@@ -22,6 +22,8 @@ class TerminalDisplay : public Display {
   void close() override;
   void charWritten(int row, int column) override;
   void lineEnded(bool scrolled) override;
+  // The cursor is put where the grid has it only when the next cell is drawn
+  // or at flush, so a run of moves costs one.
   void cursorMovedBack() override {}
   void cleared() override;
   void cursorVisibilityChanged() override {}
