@@ -1,6 +1,17 @@
 #include "startup_batch.h"
 
+#include <string>
+#include <string_view>
+
 namespace vx {
+
+namespace {
+
+// Taken by position, never tested: they fit an answer like C:\COMM.
+struct StartupBatchParts {
+  std::string drive;      // characters 1 and 2 of the answer
+  std::string directory;  // characters 4 to 103
+};
 
 StartupBatchParts startupBatchParts(std::string_view programDir) {
   StartupBatchParts parts;
@@ -8,6 +19,8 @@ StartupBatchParts startupBatchParts(std::string_view programDir) {
   if (programDir.size() > 3) parts.directory = programDir.substr(3, 100);
   return parts;
 }
+
+}  // namespace
 
 void writeStartupBatch(Console& console, const ConfigAnswers& a) {
   StartupBatchParts parts = startupBatchParts(a.programDir);

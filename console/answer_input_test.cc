@@ -35,11 +35,7 @@ class AnswerInputTest : public ::testing::Test {
     screen_.openScreen();
     screen_.clearScreen();
   }
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= 80; ++c) text += screen_.state().cell(r, c).character;
-    return text;
-  }
+  std::string row(int r) const { return rowText(screen_.state(), r); }
   std::pair<int, int> cursor() const {
     return {screen_.state().cursorRow, screen_.state().cursorColumn};
   }

@@ -73,10 +73,9 @@ std::optional<DosError> MemoryFileSystem::close(int handle) {
   return std::nullopt;
 }
 
-std::string MemoryHost::row(int r) const {
-  const ScreenState& state = console.screen.state();
+std::string rowText(const ScreenState& screen, int r) {
   std::string text;
-  for (int c = 1; c <= state.width; ++c) text += static_cast<char>(state.cell(r, c).character);
+  for (int c = 1; c <= screen.width; ++c) text += static_cast<char>(screen.cell(r, c).character);
   return text;
 }
 

@@ -81,13 +81,15 @@ class MemoryFileSystem : public FileSystem {
   std::vector<std::optional<std::string>> open_;  // path of each handle
 };
 
+// The characters of row r of the grid, every column.
+std::string rowText(const ScreenState& screen, int r);
+
 // A whole in-memory host for one run.
 struct MemoryHost {
   explicit MemoryHost(int width = 80) : display(width) {}
 
   RunResult run(void (*dialogue)(Console&)) { return runProgram(console, dialogue); }
-  // The characters of row r, every column.
-  std::string row(int r) const;
+  std::string row(int r) const { return rowText(console.screen.state(), r); }
   std::pair<int, int> cursor() const {
     return {console.screen.state().cursorRow, console.screen.state().cursorColumn};
   }

@@ -19,11 +19,7 @@ class ScreenTest : public ::testing::Test {
     screen_.clearScreen();
   }
 
-  std::string row(int r) const {
-    std::string text;
-    for (int c = 1; c <= screen_.state().width; ++c) text += screen_.state().cell(r, c).character;
-    return text;
-  }
+  std::string row(int r) const { return rowText(screen_.state(), r); }
   std::pair<int, int> cursor() const {
     return {screen_.state().cursorRow, screen_.state().cursorColumn};
   }
