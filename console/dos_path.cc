@@ -75,6 +75,7 @@ struct CurrentDrive {
 CurrentDrive findCurrentDrive(const DriveRoots& roots) {
   CurrentDrive current;
   std::string working = canonical(roots.workingDirectory);
+  if (working.empty()) return current;  // a working directory deleted or out of reach
   size_t deepest = 0;
   for (int drive = 0; drive < 26; ++drive) {
     if (roots.mapped[drive].empty()) continue;
@@ -108,10 +109,10 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   CurrentDrive current = findCurrentDrive(roots);
   int drive = current.drive;
   std::string_view rest = dosPath;
-  if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    char letter = upper(dosPath[0]);
-    if (letter < 'A' || letter > 'Z') return {{}, kNoSuchDrive};
-    drive = letter - 'A';
+  // Only a letter makes a drive; "1:" and the like are names like any other.
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && upper(dosPath[0]) >= 'A' &&
+      upper(dosPath[0]) <= 'Z') {
+    drive = upper(dosPath[0]) - 'A';
     rest.remove_prefix(2);
   }
   std::string root = drive >= 0 && !roots.mapped[drive].empty() ? roots.mapped[drive]

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "scratch_directory.h"
@@ -72,7 +74,7 @@ TEST_F(DosPathTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirectory
 TEST_F(DosPathTest, Errors) {
   mapDrive('Q', "/missing");
   const std::pair<const char*, int> cases[] = {
-      {"1:\\X", 15},         // not a drive letter
+      {"1:\\X", 3},          // no drive: a directory "1:" that does not exist
       {"Q:\\X", 15},         // a root that does not exist
       {"\\NOPE\\X", 3},      // a missing directory
       {"C:\\SUB\\", 5},      // names a directory
@@ -86,6 +88,35 @@ TEST_F(DosPathTest, Errors) {
   }
   scratch_.write("work/FILE", "");
   EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
+  mapDrive('F', "/work/FILE");
+  EXPECT_EQ(errorOf("F:\\X"), (DosError{false, 15})) << "a drive that is a file";
+}
+
+TEST_F(DosPathTest, OnlyALetterAndAColonMakeADrive) {
+  for (const char* name : {"1:", "::", "?:"}) {
+    scratch_.makeDirectory(std::string("work/") + name);
+    EXPECT_EQ(resolved(std::string(name) + "\\VORTELIX.BAT"),
+              std::string("/work/") + name + "/VORTELIX.BAT");
+  }
+  scratch_.makeDirectory("work/:");
+  EXPECT_EQ(resolved("\\:\\X"), "/work/:/X") << "under the root, which is the working directory";
+}
+
+// Whatever state the host is in, the answer is a path or a DOS error.
+TEST_F(DosPathTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
+  scratch_.makeDirectory("gone");
+  roots_.workingDirectory = base_ + "/gone";
+  scratch_.makeDirectory("x");
+  ASSERT_EQ(rmdir((base_ + "/gone").c_str()), 0);
+  roots_.mapped[2] = "/";
+  EXPECT_NO_THROW(resolveDosPath("\\VORTELIX.BAT", roots_));
+  EXPECT_NO_THROW(resolveDosPath("C:VORTELIX.BAT", roots_));
+  roots_.workingDirectory = "";
+  EXPECT_NO_THROW(resolveDosPath("X", roots_));
+  roots_.workingDirectory = base_ + "/" + std::string(5000, 'w');
+  roots_.mapped[2] = base_ + "/" + std::string(5000, 'm');
+  HostPath host = resolveDosPath("C:\\" + std::string(300, 'n'), roots_);
+  EXPECT_TRUE(host.error) << "a root that cannot be reached is no drive";
 }
 
 }  // namespace

@@ -51,26 +51,43 @@ std::optional<int> MemoryKeys::takeStopRequest() {
   return kExitBreak;
 }
 
+std::optional<DosError> MemoryFileSystem::faultAt(Operation operation) {
+  int call = ++calls_[static_cast<int>(operation)];
+  if (fault && fault->operation == operation && fault->call == call) return fault->error;
+  return std::nullopt;
+}
+
 std::optional<DosError> MemoryFileSystem::create(std::string_view dosPath, int& handle) {
-  if (createError) return createError;
-  files[std::string(dosPath)].clear();
-  handle = static_cast<int>(open_.size());
-  open_.emplace_back(std::string(dosPath));
+  if (auto error = faultAt(Operation::kCreate)) return error;
+  handle = nextHandle_++;
+  open_[handle] = {std::string(dosPath), {}};
   return std::nullopt;
 }
 
 std::optional<DosError> MemoryFileSystem::write(int handle, std::string_view bytes,
                                                 size_t& taken) {
+  if (auto error = faultAt(Operation::kWrite)) return error;
   taken = std::min(bytes.size(), spaceLeft);
   spaceLeft -= taken;
-  files[*open_.at(handle)].append(bytes.substr(0, taken));
+  open_.at(handle).bytes.append(bytes.substr(0, taken));
   return std::nullopt;
 }
 
 std::optional<DosError> MemoryFileSystem::close(int handle) {
-  closed.push_back(*open_.at(handle));
-  open_.at(handle).reset();
+  OpenFile file = std::move(open_.at(handle));
+  open_.erase(handle);
+  if (auto error = faultAt(Operation::kClose)) {
+    discarded.push_back(file.path);
+    return error;
+  }
+  files[file.path] = std::move(file.bytes);
+  closed.push_back(file.path);
   return std::nullopt;
+}
+
+void MemoryFileSystem::discard(int handle) {
+  discarded.push_back(open_.at(handle).path);
+  open_.erase(handle);
 }
 
 std::string rowText(const ScreenState& screen, int r) {

@@ -65,20 +65,40 @@ class MemoryKeys : public KeySource {
   bool breakPending_ = false;
 };
 
-// Files by the DOS path as given (already upper-cased by openOutput).
+// Files by the DOS path as given (already upper-cased by openOutput). A file
+// takes its place in `files` only when closed. A fault makes one operation
+// fail at a chosen call, in the manner of a disk that breaks mid-run.
 class MemoryFileSystem : public FileSystem {
  public:
+  enum class Operation { kCreate, kWrite, kClose };
+  struct Fault {
+    Operation operation;
+    int call;  // the call of that operation that fails, counting from 1
+    DosError error;
+  };
+
   std::optional<DosError> create(std::string_view dosPath, int& handle) override;
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
+  void discard(int handle) override;
 
-  std::map<std::string, std::string> files;
-  std::optional<DosError> createError;  // refuse every create with this
+  std::map<std::string, std::string> files;  // the files in place
+  std::optional<Fault> fault;
   size_t spaceLeft = SIZE_MAX;          // bytes that still fit on the disk
-  std::vector<std::string> closed;      // paths, in the order closed
+  std::vector<std::string> closed;      // paths put in place, in order
+  std::vector<std::string> discarded;   // paths dropped unfinished, in order
+  size_t openCount() const { return open_.size(); }
 
  private:
-  std::vector<std::optional<std::string>> open_;  // path of each handle
+  struct OpenFile {
+    std::string path;
+    std::string bytes;
+  };
+  std::optional<DosError> faultAt(Operation operation);
+
+  std::map<int, OpenFile> open_;
+  int nextHandle_ = 0;
+  int calls_[3] = {};
 };
 
 // The characters of row r of the grid, every column.

@@ -43,6 +43,7 @@ int failureForDeviceCode(int code) {
 }  // namespace
 
 int failureForDosError(DosError error) {
+  if (error.diskFull) return 61;
   return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
 }
 
@@ -72,7 +73,7 @@ void OutputFiles::closeFile(int fileNumber, CallSite where) {
 }
 
 void OutputFiles::closeAllFiles() {
-  for (const OpenFile& file : open_) fileSystem_.close(file.handle);
+  for (const OpenFile& file : open_) fileSystem_.discard(file.handle);
   open_.clear();
 }
 

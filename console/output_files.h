@@ -1,5 +1,7 @@
 // Output text files under file numbers: created by a DOS path, written item by
-// item with one host write each, closed. Every failure ends the run.
+// item with one host write each, closed. A file replaces the one of its name
+// only when it is closed, so a run that ends before leaves that one as it
+// was. Every failure ends the run.
 #pragma once
 
 #include <string_view>
@@ -17,13 +19,15 @@ class OutputFiles {
  public:
   explicit OutputFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
-  // Creates or truncates the file the path names (its first 255 bytes, with
-  // letters raised to upper case) under `fileNumber`. Failure 64 for an empty
-  // name, 55 when the number is open, the mapped host error otherwise.
+  // Starts the file the path names (its first 255 bytes, with letters raised
+  // to upper case), empty, under `fileNumber`. Failure 64 for an empty name,
+  // 55 when the number is open, the mapped host error otherwise.
   void openOutput(int fileNumber, std::string_view path, CallSite where = {});
-  // Flushes and closes the file; a number that is not open is ignored.
+  // Flushes the file and puts it in place of its name; a number that is not
+  // open is ignored.
   void closeFile(int fileNumber, CallSite where = {});
-  // Closes every open file in the order of opening, ignoring failures.
+  // Drops every file still open, in the order of opening, each name left as it
+  // was: a file still open at the end of a run is unfinished.
   void closeAllFiles();
   // Appends the bytes in one host write. Failure 54 when the number is not
   // open, 61 when the disk takes fewer bytes than offered.

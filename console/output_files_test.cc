@@ -40,9 +40,10 @@ TEST_F(OutputFilesTest, ItemsWriteExactlyTheirBytesOneHostWriteEach) {
 TEST_F(OutputFilesTest, PathIsCutTo255BytesAndRaisedToUpperCase) {
   std::string path(300, 'b');
   files_.openOutput(1, path);
-  EXPECT_EQ(disk_.files.begin()->first, std::string(255, 'B'));
   files_.closeFile(1);
+  EXPECT_EQ(disk_.files.begin()->first, std::string(255, 'B'));
   files_.openOutput(1, "c:\\comm\\x.bat");
+  files_.closeFile(1);
   EXPECT_TRUE(disk_.files.count("C:\\COMM\\X.BAT"));
 }
 
@@ -64,28 +65,40 @@ TEST_F(OutputFilesTest, CloseOfANumberNotOpenDoesNothing) {
   EXPECT_TRUE(disk_.closed.empty());
 }
 
-TEST_F(OutputFilesTest, ShortWriteIsFailure61AndKeepsWhatFitted) {
+TEST_F(OutputFilesTest, ShortWriteIsFailure61AndTheOldFileStays) {
+  disk_.files["LIST"] = "old";
   disk_.spaceLeft = 5;
   files_.openOutput(1, "LIST");
   files_.fileText(1, "abc");
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileText(1, "defg"); }), 61);
-  EXPECT_EQ(disk_.files["LIST"], "abcde");
   files_.closeAllFiles();
-  EXPECT_EQ(disk_.closed, std::vector<std::string>{"LIST"});
+  EXPECT_EQ(disk_.files["LIST"], "old");
+  EXPECT_EQ(disk_.discarded, std::vector<std::string>{"LIST"});
 }
 
 TEST_F(OutputFilesTest, CreateRefusedIsTheMappedFailure) {
-  disk_.createError = DosError{false, 3};
+  disk_.fault = {MemoryFileSystem::Operation::kCreate, 1, DosError{false, 3}};
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.openOutput(1, "X"); }), 76);
-  disk_.createError.reset();
   files_.openOutput(1, "X");  // the number was not taken by the refused open
 }
 
-TEST_F(OutputFilesTest, CloseAllClosesInTheOrderOfOpening) {
+TEST_F(OutputFilesTest, RefusedCloseIsItsFailureAndTheNumberIsFreeAgain) {
+  disk_.fault = {MemoryFileSystem::Operation::kClose, 1, DosError{false, 0, true}};
+  files_.openOutput(1, "X");
+  files_.fileText(1, "x");
+  EXPECT_EQ(failureOf([](OutputFiles& f) { f.closeFile(1); }), 61);
+  EXPECT_FALSE(disk_.files.count("X"));
+  files_.openOutput(1, "X");
+  files_.closeFile(1);
+  EXPECT_EQ(disk_.files["X"], "");
+}
+
+TEST_F(OutputFilesTest, CloseAllDropsInTheOrderOfOpening) {
   files_.openOutput(2, "TWO");
   files_.openOutput(1, "ONE");
   files_.closeAllFiles();
-  EXPECT_EQ(disk_.closed, (std::vector<std::string>{"TWO", "ONE"}));
+  EXPECT_EQ(disk_.discarded, (std::vector<std::string>{"TWO", "ONE"}));
+  EXPECT_TRUE(disk_.files.empty());
   files_.openOutput(2, "AGAIN");  // free again
 }
 
@@ -99,6 +112,7 @@ TEST(FailureForDosError, SystemAndDeviceTables) {
                                         {5, 51},  {6, 72},  {7, 72},  {8, 72},  {9, 27},
                                         {10, 72}, {11, 72}, {12, 57}, {13, 51}, {15, 51}};
   for (auto [code, failure] : device) EXPECT_EQ(failureForDosError({true, code}), failure) << code;
+  EXPECT_EQ(failureForDosError({false, 0, true}), 61) << "a full disk";
 }
 
 }  // namespace

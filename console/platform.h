@@ -69,27 +69,36 @@ class KeySource {
 };
 
 // A failure of the host file system in DOS numbering: a system error code, or
-// a device (critical) error code when `device` is set.
+// a device (critical) error code when `device` is set; or, when `diskFull` is
+// set, a disk that could not take what was written (which neither DOS table
+// names; it is failure 61, as a short write is).
 struct DosError {
   bool device = false;
   int code = 0;
+  bool diskFull = false;
 
   bool operator==(const DosError&) const = default;
 };
 
+// Files are replaced whole or not at all: what is written under a handle
+// takes the place of the named file only when close() succeeds; until then
+// the named file is as it was.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Creates the file that a DOS path names, or truncates it when it exists,
-  // open for writing; sets `handle`. Returns the error when the host refuses.
+  // Starts a new file for the name a DOS path gives, empty and open for
+  // writing; sets `handle`. Returns the error when the host refuses.
   virtual std::optional<DosError> create(std::string_view dosPath, int& handle) = 0;
   // Hands `bytes` to the host in one write and sets `taken` to the count it
   // took; fewer than offered means the disk is full.
   virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
-  // Puts the file's bytes on the disk and closes it; the handle is gone even
-  // when an error is returned.
+  // Puts the file's bytes on the disk and the file in place of the name. The
+  // handle is gone even when an error is returned, and then the named file is
+  // as it was.
   virtual std::optional<DosError> close(int handle) = 0;
+  // Drops the file unfinished: the handle is gone, the named file as it was.
+  virtual void discard(int handle) = 0;
 };
 
 }  // namespace vx

@@ -1,6 +1,11 @@
 // Output files on the host: DOS paths resolved onto the drive roots, each
-// write one system call, every file put on the disk before it is closed.
+// write one system call. A regular file is replaced whole: the bytes go to a
+// new file beside it, which is put on the disk and renamed over the name. A
+// device or FIFO of that name is written in place, without waiting for it.
 #pragma once
+
+#include <map>
+#include <string>
 
 #include "dos_path.h"
 #include "platform.h"
@@ -14,13 +19,27 @@ DosError dosErrorFor(int errorNumber);
 class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(DriveRoots roots) : roots_(std::move(roots)) {}
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
+  // A name that is a read-only file (no write permission bit at all), or one
+  // this process may not write, is refused as access denied, whoever runs it.
   std::optional<DosError> create(std::string_view dosPath, int& handle) override;
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
+  void discard(int handle) override;
 
  private:
+  struct OpenFile {
+    std::string temporary;  // empty for a device or FIFO written in place
+    std::string target;
+    int crashSlot = -1;
+  };
+  void forget(int handle, bool removeTemporary);
+
   DriveRoots roots_;
+  std::map<int, OpenFile> open_;
 };
 
 }  // namespace vx

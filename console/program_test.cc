@@ -39,11 +39,13 @@ TEST_F(ProgramTest, CompletedRunEndsWithStatus0AndTheScreenGivenBack) {
   EXPECT_TRUE(display_.closed);
 }
 
-TEST_F(ProgramTest, FailureShowsTheReportClosesFilesAndEndsWithStatus1) {
+TEST_F(ProgramTest, FailureShowsTheReportDropsUnfinishedFilesAndEndsWithStatus1) {
+  files_.files["OUT"] = "old";
   RunResult result = run(writeHalfAndFail);
   EXPECT_EQ(result.exitStatus, kExitFailure);
-  EXPECT_EQ(files_.files["OUT"], "kept");
-  EXPECT_EQ(files_.closed, std::vector<std::string>{"OUT"});
+  EXPECT_EQ(files_.files["OUT"], "old") << "the unfinished file never took its place";
+  EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
+  EXPECT_EQ(files_.openCount(), 0u);
   std::string expected = "Error 61  at pgm-ctr: " + std::to_string(failureLine) + " ";
   EXPECT_EQ(row(2).substr(0, expected.size()), expected) << "this file has no number: 0 * 1000";
   EXPECT_TRUE(display_.closed);
@@ -60,7 +62,7 @@ TEST_F(ProgramTest, PendingArithmeticFailureIsReportedInstead) {
   }
 }
 
-TEST_F(ProgramTest, BreakEndsWithStatus130FilesClosedAndNoMessage) {
+TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {
   keys_.type("ab").pressBreak();
   RunResult result = run([](Console& console) {
     console.screen.clearScreen();
@@ -70,8 +72,8 @@ TEST_F(ProgramTest, BreakEndsWithStatus130FilesClosedAndNoMessage) {
   });
   EXPECT_EQ(result.exitStatus, kExitBreak);
   EXPECT_TRUE(result.notice.empty());
-  EXPECT_EQ(files_.files["OUT"], "kept");
-  EXPECT_EQ(files_.closed, std::vector<std::string>{"OUT"});
+  EXPECT_FALSE(files_.files.count("OUT"));
+  EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
   EXPECT_EQ(row(1).substr(0, 4), "? ab");
   EXPECT_EQ(host_.cursor().first, 1) << "no line end for the dropped answer";
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vx {
 
@@ -22,6 +23,12 @@ struct CrashRestore {
 };
 CrashRestore crashRestore;
 
+struct CrashRemoval {
+  volatile sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+CrashRemoval crashRemovals[4];
+
 void onFlaggedSignal(int signal) {
   switch (signal) {
     case SIGINT: signalFlags.interrupt = 1; break;
@@ -34,6 +41,9 @@ void onFlaggedSignal(int signal) {
 }
 
 void onCrash(int signal) {
+  for (CrashRemoval& removal : crashRemovals) {
+    if (removal.used) unlink(removal.path);
+  }
   if (crashRestore.displayFd >= 0) {
     ssize_t ignored = write(crashRestore.displayFd, crashRestore.reset, crashRestore.resetLength);
     (void)ignored;
@@ -75,6 +85,23 @@ void setCrashDisplayReset(int fd, std::string_view reset) {
 void setCrashKeysMode(int fd, const termios& mode) {
   crashRestore.mode = mode;
   crashRestore.keysFd = fd;
+}
+
+int removeOnCrash(const char* path) {
+  size_t length = std::strlen(path);
+  if (length >= PATH_MAX) return -1;
+  for (int slot = 0; slot < static_cast<int>(std::size(crashRemovals)); ++slot) {
+    CrashRemoval& removal = crashRemovals[slot];
+    if (removal.used) continue;
+    std::memcpy(removal.path, path, length + 1);
+    removal.used = 1;  // only now may a handler read it
+    return slot;
+  }
+  return -1;
+}
+
+void forgetOnCrash(int slot) {
+  if (slot >= 0) crashRemovals[slot].used = 0;
 }
 
 }  // namespace vx

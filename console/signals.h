@@ -2,6 +2,7 @@
 // source reads, and a last-moment terminal restore for crashes.
 #pragma once
 
+#include <climits>
 #include <csignal>
 #include <string_view>
 #include <termios.h>
@@ -28,5 +29,11 @@ void installSignalHandlers();
 // to the display's descriptor, and the terminal mode set on the keys' one.
 void setCrashDisplayReset(int fd, std::string_view reset);
 void setCrashKeysMode(int fd, const termios& mode);
+
+// Files the crash handlers remove: unfinished output files, which must not
+// outlive a crashed run. Returns the slot that forgetOnCrash() takes, or -1
+// when the path cannot be kept (too long, or too many at once).
+int removeOnCrash(const char* path);
+void forgetOnCrash(int slot);
 
 }  // namespace vx

@@ -111,13 +111,14 @@ TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
   EXPECT_TRUE(host.files.files.empty());
 }
 
-TEST(UploadList, FullDiskKeepsTheLinesWrittenSoFar) {
+TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
   MemoryHost host;
+  host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
   host.files.spaceLeft = 12;
   host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "FIRST\r\nSECON");
-  EXPECT_EQ(host.files.closed, std::vector<std::string>{"BATCHFLE"});
+  EXPECT_EQ(host.files.files["BATCHFLE"], "OLD\r\n***\r\n");
+  EXPECT_EQ(host.files.discarded, std::vector<std::string>{"BATCHFLE"});
   EXPECT_EQ(host.row(9).substr(0, 9), "Error 61 ");
 }
 
