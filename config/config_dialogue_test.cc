@@ -166,6 +166,47 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
   EXPECT_EQ(lines(whole.files.files["VORTELIX.CFG"])[10], " 26 ");
 }
 
+// A fault of the disk at each step of writing the two files: the failure
+// shown, where (6 is the configuration file's writer, 7 the batch file's),
+// and what each file holds afterwards.
+TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
+  using Op = MemoryFileSystem::Operation;
+  constexpr DosError kDiskFull{false, 0, true};
+  struct Case {
+    MemoryFileSystem::Fault fault;
+    int failure;
+    char fileNumber;
+    bool newConfig;
+  } cases[] = {
+      {{Op::kCreate, 1, {false, 3}}, 76, '6', false},
+      {{Op::kCreate, 1, {false, 5}}, 75, '6', false},
+      {{Op::kCreate, 1, {true, 0}}, 70, '6', false},
+      {{Op::kCreate, 1, {false, 4}}, 67, '6', false},
+      {{Op::kWrite, 4, kDiskFull}, 61, '6', false},
+      {{Op::kWrite, 4, {true, 10}}, 72, '6', false},
+      {{Op::kClose, 1, kDiskFull}, 61, '6', false},
+      {{Op::kClose, 1, {true, 10}}, 72, '6', false},
+      // The configuration file is in place before the batch file is begun.
+      {{Op::kCreate, 2, {false, 3}}, 76, '7', true},
+      {{Op::kWrite, 30, kDiskFull}, 61, '7', true},
+      {{Op::kClose, 2, {true, 10}}, 72, '7', true},
+  };
+  for (const Case& c : cases) {
+    MemoryHost host;
+    host.files.files = {{"VORTELIX.CFG", "old cfg"}, {"C:\\VORTELIX.BAT", "old bat"}};
+    host.files.fault = c.fault;
+    host.keys.type(typed(typicalAnswers()));
+    EXPECT_EQ(host.run(runConfigDialogue).exitStatus, kExitFailure);
+    std::string expected = "Error " + std::to_string(c.failure) + " at pgm-ctr: " + c.fileNumber;
+    EXPECT_EQ(host.report().substr(0, expected.size()), expected) << host.report();
+    EXPECT_EQ(host.files.files["VORTELIX.CFG"], c.newConfig ? kTypicalConfigFile : "old cfg")
+        << expected;
+    EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], "old bat") << expected;
+    EXPECT_EQ(host.files.files.size(), 2u);
+    EXPECT_EQ(host.files.openCount(), 0u);
+  }
+}
+
 TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
   MemoryHost host;
   host.files.files["VORTELIX.CFG"] = "old";

@@ -90,6 +90,20 @@ void MemoryFileSystem::discard(int handle) {
   open_.erase(handle);
 }
 
+std::string MemoryHost::report() const {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    std::string text = row(r);
+    if (text.rfind("Error ", 0) != 0) continue;
+    std::string words;
+    for (char c : text) {
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+  }
+  return {};
+}
+
 std::string rowText(const ScreenState& screen, int r) {
   std::string text;
   for (int c = 1; c <= screen.width; ++c) text += static_cast<char>(screen.cell(r, c).character);

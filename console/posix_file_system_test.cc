@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 
 #include "failure.h"
 #include "output_files.h"
 #include "scratch_directory.h"
+#include "signals.h"
 
 namespace vx {
 namespace {
+
+using Names = std::vector<std::string>;
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
@@ -33,6 +37,29 @@ class PosixFileSystemTest : public ::testing::Test {
     }
     return 0;
   }
+  // Writes `text` under the DOS name and closes it: the failure, or 0.
+  int writeWhole(std::string_view dosName, std::string_view text) {
+    int failure = failureOf([&] {
+      files_.openOutput(1, dosName);
+      files_.fileText(1, text);
+      files_.closeFile(1);
+    });
+    files_.closeAllFiles();
+    return failure;
+  }
+  mode_t modeOf(const std::string& name) {
+    struct stat info {};
+    lstat((dir_ + "/" + name).c_str(), &info);
+    return info.st_mode;
+  }
+  // Runs `child` in a child process; its exit status, or 128 + the signal.
+  static int inChild(const std::function<int()>& child) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(child());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
 
   ScratchDirectory scratch_;
   std::string dir_ = scratch_.path();
@@ -40,65 +67,142 @@ class PosixFileSystemTest : public ::testing::Test {
   OutputFiles files_{disk_};
 };
 
-TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeInPlace) {
+TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeUnderItsOwnNameAndPermissions) {
   scratch_.write("batchfle", "a much longer old content");
   chmod((dir_ + "/batchfle").c_str(), 0640);
   files_.openOutput(1, "BATCHFLE");
   files_.fileText(1, "new");
+  EXPECT_EQ(scratch_.read("batchfle"), "a much longer old content") << "untouched until closed";
   files_.closeFile(1);
   EXPECT_EQ(scratch_.read("batchfle"), "new");
-  EXPECT_NE(access((dir_ + "/BATCHFLE").c_str(), F_OK), 0) << "no second file beside it";
-  struct stat info {};
-  stat((dir_ + "/batchfle").c_str(), &info);
-  EXPECT_EQ(info.st_mode & 0777, 0640u) << "permissions kept";
+  EXPECT_EQ(scratch_.names(), Names{"batchfle"}) << "no second file, nothing left beside it";
+  EXPECT_EQ(modeOf("batchfle") & 07777, 0640u);
 }
 
 TEST_F(PosixFileSystemTest, NewFileTakesTheUpperCaseNameAndOrdinaryPermissions) {
   mode_t old = umask(022);
-  files_.openOutput(1, "batchfle");
-  files_.closeFile(1);
+  EXPECT_EQ(writeWhole("batchfle", ""), 0);
   umask(old);
-  struct stat info {};
-  ASSERT_EQ(stat((dir_ + "/BATCHFLE").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+  EXPECT_EQ(modeOf("BATCHFLE") & 0777, 0644u);
+}
+
+TEST_F(PosixFileSystemTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  scratch_.makeDirectory("real");
+  scratch_.write("real/list.txt", "old");
+  ASSERT_EQ(symlink("real/list.txt", (dir_ + "/BATCHFLE").c_str()), 0);
+  EXPECT_EQ(writeWhole("BATCHFLE", "new"), 0);
+  EXPECT_TRUE(S_ISLNK(modeOf("BATCHFLE")));
+  EXPECT_EQ(scratch_.read("real/list.txt"), "new");
+  EXPECT_EQ(scratch_.names(), (Names{"BATCHFLE", "real"}));
+  ASSERT_EQ(symlink("LOOP", (dir_ + "/LOOP").c_str()), 0);
+  EXPECT_EQ(writeWhole("LOOP", "x"), 51) << "a link to itself";
+}
+
+TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNothingBeside) {
+  scratch_.write("VORTELIX.CFG", "old");
+  files_.openOutput(1, "VORTELIX.CFG");
+  files_.fileText(1, "half");
+  EXPECT_EQ(scratch_.names().size(), 2u) << "the new file is written beside the old";
+  files_.closeAllFiles();
+  EXPECT_EQ(scratch_.read("VORTELIX.CFG"), "old");
+  EXPECT_EQ(scratch_.names(), Names{"VORTELIX.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyFileIsRefusedWhoeverRuns) {
+  scratch_.write("RO", "keep");
+  chmod((dir_ + "/RO").c_str(), 0444);
+  EXPECT_EQ(writeWhole("RO", "new"), 75);
+  EXPECT_EQ(scratch_.read("RO"), "keep");
+  EXPECT_EQ(scratch_.names(), Names{"RO"});
 }
 
 TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   mkdir((dir_ + "/ADIR").c_str(), 0755);
-  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "\\NOPE\\X"); }), 76);
-  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "adir"); }), 75) << "a directory of that name";
-  symlink("/dev/full", (dir_ + "/FULL").c_str());
-  files_.openOutput(1, "FULL");
-  EXPECT_EQ(failureOf([&] { files_.fileText(1, "x"); }), 61);
-  files_.closeAllFiles();
+  EXPECT_EQ(writeWhole("\\NOPE\\X", "x"), 76);
+  EXPECT_EQ(writeWhole("adir", "x"), 75) << "a directory of that name";
+  ASSERT_EQ(symlink("/dev/full", (dir_ + "/FULL").c_str()), 0);
+  EXPECT_EQ(writeWhole("FULL", "x"), 61) << "a device is written in place";
+  EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
 }
 
-TEST_F(PosixFileSystemTest, ReadOnlyFileIsAccessDeniedForOthersThanRoot) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  scratch_.write("RO", "keep");
-  chmod((dir_ + "/RO").c_str(), 0444);
-  EXPECT_EQ(failureOf([&] { files_.openOutput(1, "RO"); }), 75);
-  EXPECT_EQ(scratch_.read("RO"), "keep");
+TEST_F(PosixFileSystemTest, FifoWithoutReaderIsNotReadyAndDevNullTakesTheBytes) {
+  ASSERT_EQ(mkfifo((dir_ + "/BATCHFLE").c_str(), 0644), 0);
+  EXPECT_EQ(writeWhole("BATCHFLE", "x"), 71) << "at once, not waiting for a reader";
+  EXPECT_TRUE(S_ISFIFO(modeOf("BATCHFLE")));
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  EXPECT_EQ(writeWhole("NULL", "x"), 0);
+  EXPECT_EQ(scratch_.names(), (Names{"BATCHFLE", "NULL"}));
+}
+
+TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
+  scratch_.write("BATCHFLE", "old");
+  int status = inChild([&] {
+    installSignalHandlers();
+    files_.openOutput(1, "BATCHFLE");
+    files_.fileText(1, "half");
+    raise(SIGSEGV);
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  EXPECT_EQ(scratch_.read("BATCHFLE"), "old");
+  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+}
+
+TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
+  // Each round two processes write the same name, started together; the file
+  // is always one writer's whole file.
+  std::string first(3000, 'a'), second(2000, 'b');
+  for (int round = 0; round < 40; ++round) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t writers[2];
+    for (int i = 0; i < 2; ++i) {
+      writers[i] = fork();
+      if (writers[i] == 0) {
+        char byte;
+        close(go[1]);
+        if (read(go[0], &byte, 1) != 0) _exit(9);
+        int failure = failureOf([&] {
+          files_.openOutput(1, "BATCHFLE");
+          const std::string& text = i == 0 ? first : second;
+          for (size_t at = 0; at < text.size(); at += 100) files_.fileText(1, text.substr(at, 100));
+          files_.closeFile(1);
+        });
+        _exit(failure);
+      }
+    }
+    close(go[0]);
+    close(go[1]);  // both start now
+    for (pid_t writer : writers) {
+      int status = 0;
+      waitpid(writer, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    }
+    std::string file = scratch_.read("BATCHFLE");
+    EXPECT_TRUE(file == first || file == second) << round << ": " << file.size() << " bytes";
+    EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"}) << round;
+  }
 }
 
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-  pid_t child = fork();
-  if (child == 0) {
+  scratch_.write("OLD", "keep");
+  int status = inChild([&] {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
         mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) ||
         mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)) {
-      _exit(99);
+      return 99;
     }
-    _exit(failureOf([&] { files_.openOutput(1, "X"); }));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
-  EXPECT_EQ(WEXITSTATUS(status), 70);
+    int newFile = writeWhole("X", "x"), oldFile = writeWhole("OLD", "x");
+    return newFile == 70 && oldFile == 70 ? 70 : newFile * 100 + oldFile;
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
+  EXPECT_EQ(status, 70);
+  EXPECT_EQ(scratch_.read("OLD"), "keep");
+  EXPECT_EQ(scratch_.names(), Names{"OLD"});
 }
 
 TEST(DosErrorFor, HostErrorsOntoTheDosTables) {

@@ -56,6 +56,10 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -25,6 +25,7 @@ class PtySession {
     std::string workingDirectory = ".";
     std::vector<std::string> environment;  // NAME=value, added to a minimal one
     std::vector<std::string> arguments;
+    long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE), or -1 for none
   };
 
   struct CellView {

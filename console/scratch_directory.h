@@ -3,10 +3,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vx {
 
@@ -35,6 +37,15 @@ class ScratchDirectory {
   }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(*this / name, std::ios::binary) << text;
+  }
+  // Every entry, hidden ones too, sorted.
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
   }
   void makeDirectory(const std::string& name) const {
     std::filesystem::create_directories(*this / name);

@@ -74,6 +74,8 @@ void installSignalHandlers() {
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) install(s, onFlaggedSignal, SA_RESTART);
   for (int s : kCrashSignals) install(s, onCrash, SA_RESETHAND);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit is then a failed write, reported as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void setCrashDisplayReset(int fd, std::string_view reset) {

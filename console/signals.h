@@ -21,8 +21,9 @@ extern SignalFlags signalFlags;
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();
 
-// Installs the flag handlers, ignores SIGPIPE, and installs crash handlers
-// that restore the terminal and then die of the same signal.
+// Installs the flag handlers, ignores SIGPIPE and SIGXFSZ, and installs crash
+// handlers that restore the terminal, remove unfinished files and then die of
+// the same signal.
 void installSignalHandlers();
 
 // What the crash handlers restore: `reset` (copied, at most 64 bytes) written

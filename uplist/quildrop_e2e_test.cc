@@ -1,6 +1,7 @@
 // quildrop as a user sees it: run in a pseudo-terminal, its output read
 // through a terminal emulator, BATCHFLE read from the disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -75,6 +76,28 @@ TEST_F(QuildropTerminal, FullDiskIsFailure61) {
   PipedRun run = runWithPipes(PROGRAM_PATH, "1\nNAME\ny\n", options());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.output.find("Error 61  at pgm-ctr: 8"), std::string::npos) << run.output;
+}
+
+TEST_F(QuildropTerminal, FileSizeLimitIsAFullDiskAndTheOldListStays) {
+  const std::string old = "C:\\OLD\\LIST.TXT\r\n***\r\n";
+  dir_.write("BATCHFLE", old);
+  PtySession::Options o = options();
+  o.fileSizeLimit = 16;  // the first line exactly: the next write starts at the limit
+  PipedRun run = runWithPipes(PROGRAM_PATH, "2\nC:\\A\\FIRST.ZIP\ny\nC:\\B.ZIP\ny\n", o);
+  EXPECT_EQ(run.exitStatus, 1) << "a write failure, not a kill by SIGXFSZ";
+  EXPECT_NE(run.output.find("Error 61  at pgm-ctr: 8"), std::string::npos) << run.output;
+  EXPECT_EQ(dir_.read("BATCHFLE"), old);
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"BATCHFLE"});
+}
+
+TEST_F(QuildropTerminal, FifoWithoutReaderEndsAtOnceWith71) {
+  ASSERT_EQ(mkfifo((dir_ / "BATCHFLE").c_str(), 0644), 0);
+  PtySession s(PROGRAM_PATH, options());
+  ASSERT_TRUE(s.waitForText("(100 MAX): "));
+  s.type("1\rNAME\ry\r");
+  EXPECT_EQ(s.waitExit(), 1) << "not held in open() waiting for a reader";
+  EXPECT_NE(s.screenText().find("Error 71  at pgm-ctr: 8"), std::string::npos) << s.screenText();
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"BATCHFLE"});
 }
 
 TEST_F(QuildropTerminal, PipedHundredNames) {

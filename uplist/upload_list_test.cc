@@ -122,6 +122,30 @@ TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
   EXPECT_EQ(host.row(9).substr(0, 9), "Error 61 ");
 }
 
+// A fault of the disk at each step of writing the list: the failure shown,
+// at the list writer, and the old list as it was.
+TEST(UploadList, DiskFaultsWhileWritingTheList) {
+  using Op = MemoryFileSystem::Operation;
+  const std::pair<MemoryFileSystem::Fault, int> cases[] = {
+      {{Op::kCreate, 1, {false, 3}}, 76}, {{Op::kCreate, 1, {false, 5}}, 75},
+      {{Op::kCreate, 1, {true, 0}}, 70},  {{Op::kCreate, 1, {false, 4}}, 67},
+      {{Op::kWrite, 1, {false, 0, true}}, 61}, {{Op::kWrite, 5, {true, 2}}, 71},
+      {{Op::kClose, 1, {false, 0, true}}, 61}, {{Op::kClose, 1, {true, 10}}, 72},
+  };
+  for (auto [fault, failure] : cases) {
+    MemoryHost host;
+    host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
+    host.files.fault = fault;
+    host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
+    EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
+    std::string expected = "Error " + std::to_string(failure) + " at pgm-ctr: 8";
+    EXPECT_EQ(host.report().substr(0, expected.size()), expected) << host.report();
+    EXPECT_EQ(host.files.files, (std::map<std::string, std::string>{{"BATCHFLE", "OLD\r\n***\r\n"}}))
+        << expected;
+    EXPECT_EQ(host.files.openCount(), 0u);
+  }
+}
+
 TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
   MemoryHost host;
   host.files.files["BATCHFLE"] = "old";
