@@ -1,6 +1,9 @@
 #include "host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +24,19 @@ bool noColorRequested() {
   return value && *value;
 }
 
+void openMissingStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // The lowest free descriptor is this one, since those below are open.
+      [[maybe_unused]] int null = open("/dev/null", O_RDWR);
+    }
+  }
+}
+
 }  // namespace
 
 int runOnHost(const char* programName, void (*dialogue)(Console&)) {
+  openMissingStandardStreams();
   installSignalHandlers();
   std::unique_ptr<TerminalDisplay> terminal;
   std::unique_ptr<Display> display;
@@ -39,6 +52,9 @@ int runOnHost(const char* programName, void (*dialogue)(Console&)) {
   RunResult result = runProgram(console, dialogue);
   keys.restoreMode();
   if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
+  if (!terminal && !result.report.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, result.report.c_str());
+  }
   return result.exitStatus;
 }
 

@@ -7,7 +7,10 @@ namespace vx {
 
 // Runs `dialogue` on standard input and output and the host's files, and
 // returns the exit status. A notice (the input ended early) goes to standard
-// error after "`programName`: ".
+// error after "`programName`: ", and so does the failure report when standard
+// output is not a terminal, for scripts that do not read the screen. A
+// standard stream that is not open is opened on /dev/null first, so that no
+// output file can take its descriptor.
 int runOnHost(const char* programName, void (*dialogue)(Console&));
 
 }  // namespace vx

@@ -69,14 +69,18 @@ PosixKeys::Wait PosixKeys::waitForInput(int timeoutMs) {
   sigset_t flagged = flaggedSignals(), open;
   sigprocmask(SIG_BLOCK, &flagged, &open);
   Wait result = Wait::kSignalled;
-  if (!signalFlags.interrupt && !signalFlags.terminate && !signalFlags.resize &&
-      !signalFlags.suspend) {
+  if (!stopSignalled() && !signalFlags.resize && !signalFlags.suspend) {
     pollfd input{fd_, POLLIN, 0};
     timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
     int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &timeout, &open);
     result = n > 0 ? Wait::kReadable : n == 0 ? Wait::kTimedOut : Wait::kSignalled;
   }
   sigprocmask(SIG_SETMASK, &open, nullptr);
+  // A signal that arrived with the input is let in only now; it goes first,
+  // so no key typed after the break is taken.
+  if (result == Wait::kReadable && (stopSignalled() || signalFlags.resize || signalFlags.suspend)) {
+    result = Wait::kSignalled;
+  }
   return result;
 }
 
@@ -105,6 +109,11 @@ void PosixKeys::readBytes() {
   char buffer[4096];
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (isTerminal_ && (n == 0 || (n < 0 && errno == EIO))) {
+    // A terminal in raw mode has no end of input: it has hung up.
+    if (!signalFlags.terminate) signalFlags.terminate = SIGHUP;
+    return;
+  }
   std::vector<Key> decoded;
   if (n > 0) {
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), decoded);

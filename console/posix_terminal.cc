@@ -1,5 +1,6 @@
 #include "posix_terminal.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -22,17 +23,6 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 // defaults; resetting the scroll region homes the cursor.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
 
-void writeAll(int fd, std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the terminal is gone; nothing more can be shown
-    done += static_cast<size_t>(n);
-  }
-  bytes.clear();
-}
-
 void appendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
   if (row != 1 || column != 1) {
@@ -44,7 +34,30 @@ void appendCursorPosition(std::string& out, int row, int column) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int fd, bool noColor) : fd_(fd), noColor_(noColor) {
+void DisplayOutput::send(std::string& bytes) {
+  // Once given up, only as much as fits at once, in pieces no bigger than a
+  // pipe or terminal takes without waiting.
+  constexpr size_t kUnblockedPiece = 256;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t piece = bytes.size() - done;
+    if (givenUp_) {
+      pollfd output{fd_, POLLOUT, 0};
+      if (poll(&output, 1, 0) != 1 || !(output.revents & POLLOUT)) break;
+      piece = std::min(piece, kUnblockedPiece);
+    }
+    ssize_t n = ::write(fd_, bytes.data() + done, piece);
+    if (n < 0 && errno == EINTR) {
+      if (stopSignalled()) givenUp_ = true;
+      continue;
+    }
+    if (n <= 0) break;  // the terminal is gone; nothing more can be shown
+    done += static_cast<size_t>(n);
+  }
+  bytes.clear();
+}
+
+TerminalDisplay::TerminalDisplay(int fd, bool noColor) : fd_(fd), output_(fd), noColor_(noColor) {
   querySize();
   width_ = columns_ >= 80 ? 80 : 40;
 }
@@ -75,7 +88,7 @@ void TerminalDisplay::giveBack() {
   int row = std::min<int>(screen_->cursorRow, rows_);
   appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
   if (screen_->cursorColumn != 1) pending_ += "\r\n";
-  writeAll(fd_, pending_);
+  output_.send(pending_);
 }
 
 void TerminalDisplay::open(const ScreenState& screen) {
@@ -179,7 +192,8 @@ void TerminalDisplay::flush() {
     pending_ += show ? kShowCursor : kHideCursor;
     cursorShown_ = show;
   }
-  if (!pending_.empty()) writeAll(fd_, pending_);
+  setCrashCursor(std::min(row, rows_), std::min(column, columns_));
+  if (!pending_.empty()) output_.send(pending_);
 }
 
 void PlainTextDisplay::charWritten(int row, int column) {
@@ -187,7 +201,7 @@ void PlainTextDisplay::charWritten(int row, int column) {
 }
 
 void PlainTextDisplay::flush() {
-  if (!pending_.empty()) writeAll(fd_, pending_);
+  if (!pending_.empty()) output_.send(pending_);
 }
 
 void PlainTextDisplay::close() {

@@ -10,6 +10,20 @@
 
 namespace vx {
 
+// Bytes for the display's descriptor, each send written whole. A write that
+// waits (a terminal or pipe that nobody reads) must not hold a run that a
+// signal is ending: when the signal interrupts it, the rest is given up, and
+// from then on only what the descriptor takes without waiting is sent.
+class DisplayOutput {
+ public:
+  explicit DisplayOutput(int fd) : fd_(fd) {}
+  void send(std::string& bytes);  // and clears them
+
+ private:
+  int fd_;
+  bool givenUp_ = false;
+};
+
 class TerminalDisplay : public Display {
  public:
   // Draws on the terminal open on `fd`; with `noColor` no colour is sent.
@@ -46,6 +60,7 @@ class TerminalDisplay : public Display {
   bool inView(int row, int column) const { return row <= rows_ && column <= columns_; }
 
   int fd_;
+  DisplayOutput output_;
   bool noColor_;
   int rows_ = 24, columns_ = 80;  // the terminal's size
   int width_ = 80;                // the grid's, fixed at start
@@ -65,7 +80,7 @@ class TerminalDisplay : public Display {
 // and no control sequences.
 class PlainTextDisplay : public Display {
  public:
-  explicit PlainTextDisplay(int fd) : fd_(fd) {}
+  explicit PlainTextDisplay(int fd) : output_(fd) {}
 
   int width() override { return kMaxColumns; }
   std::pair<int, int> startCursor() override { return {1, 1}; }
@@ -79,7 +94,7 @@ class PlainTextDisplay : public Display {
   void flush() override;
 
  private:
-  int fd_;
+  DisplayOutput output_;
   const ScreenState* screen_ = nullptr;
   std::string pending_;
 };

@@ -23,8 +23,10 @@ RunResult runProgram(Console& console, void (*dialogue)(Console&)) {
     int reported = takePendingArithmeticFailure().value_or(failure.failure);
     console.screen.writeFailureReport(reported, failure.location);
     result.exitStatus = kExitFailure;
+    result.report = "Error " + std::to_string(reported) + " at pgm-ctr: " +
+                    std::to_string(failure.location);
   } catch (const ProgramStop& stop) {
-    result = {stop.exitStatus, stop.notice};
+    result = {stop.exitStatus, stop.notice, {}};
   }
   endProgram(console);
   return result;

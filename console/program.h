@@ -10,6 +10,7 @@ namespace vx {
 struct RunResult {
   int exitStatus = 0;
   std::string notice;  // a line for standard error, or empty
+  std::string report;  // the failure report's words ("Error 61 at pgm-ctr: 6008"), or empty
 };
 
 // Opens the screen and runs `dialogue`. However the run ends (the dialogue

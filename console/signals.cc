@@ -13,11 +13,16 @@ SignalFlags signalFlags;
 namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+// Every other signal whose default would end the process without a word:
+// each ends the run as SIGTERM does, the terminal given back.
+constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                                       SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS};
 
 struct CrashRestore {
   int displayFd = -1;
   char reset[64] = {};
   size_t resetLength = 0;
+  volatile sig_atomic_t cursorRow = 1, cursorColumn = 1;
   int keysFd = -1;
   termios mode{};
 };
@@ -32,12 +37,28 @@ CrashRemoval crashRemovals[4];
 void onFlaggedSignal(int signal) {
   switch (signal) {
     case SIGINT: signalFlags.interrupt = 1; break;
-    case SIGTERM:
-    case SIGHUP: signalFlags.terminate = signal; break;
     case SIGWINCH: signalFlags.resize = 1; break;
     case SIGTSTP: signalFlags.suspend = 1; break;
-    default: break;
+    default: signalFlags.terminate = signal; break;
   }
+}
+
+// Appends "ESC [ row H", then CR LF unless the column is the first: what a
+// normal end sends after the reset. Async-signal-safe.
+size_t appendCursorReturn(char* out, int row, int column) {
+  size_t n = 0;
+  out[n++] = '\x1b';
+  out[n++] = '[';
+  char digits[12];
+  int count = 0;
+  for (int r = row > 0 ? row : 1; r > 0 && count < 11; r /= 10) digits[count++] = static_cast<char>('0' + r % 10);
+  while (count > 0) out[n++] = digits[--count];
+  out[n++] = 'H';
+  if (column != 1) {
+    out[n++] = '\r';
+    out[n++] = '\n';
+  }
+  return n;
 }
 
 void onCrash(int signal) {
@@ -45,8 +66,11 @@ void onCrash(int signal) {
     if (removal.used) unlink(removal.path);
   }
   if (crashRestore.displayFd >= 0) {
-    ssize_t ignored = write(crashRestore.displayFd, crashRestore.reset, crashRestore.resetLength);
-    (void)ignored;
+    char bytes[sizeof crashRestore.reset + 20];
+    std::memcpy(bytes, crashRestore.reset, crashRestore.resetLength);
+    size_t length = crashRestore.resetLength;
+    length += appendCursorReturn(bytes + length, crashRestore.cursorRow, crashRestore.cursorColumn);
+    [[maybe_unused]] ssize_t ignored = write(crashRestore.displayFd, bytes, length);
   }
   if (crashRestore.keysFd >= 0) tcsetattr(crashRestore.keysFd, TCSANOW, &crashRestore.mode);
   std::signal(signal, SIG_DFL);
@@ -66,12 +90,15 @@ void install(int signal, void (*handler)(int), int flags) {
 sigset_t flaggedSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&set, s);
+  for (int s : {SIGINT, SIGWINCH, SIGTSTP}) sigaddset(&set, s);
+  for (int s : kTerminatingSignals) sigaddset(&set, s);
   return set;
 }
 
 void installSignalHandlers() {
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) install(s, onFlaggedSignal, SA_RESTART);
+  for (int s : {SIGWINCH, SIGTSTP}) install(s, onFlaggedSignal, SA_RESTART);
+  install(SIGINT, onFlaggedSignal, 0);
+  for (int s : kTerminatingSignals) install(s, onFlaggedSignal, 0);
   for (int s : kCrashSignals) install(s, onCrash, SA_RESETHAND);
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit is then a failed write, reported as a full disk.
@@ -82,6 +109,11 @@ void setCrashDisplayReset(int fd, std::string_view reset) {
   crashRestore.resetLength = std::min(reset.size(), sizeof crashRestore.reset);
   std::memcpy(crashRestore.reset, reset.data(), crashRestore.resetLength);
   crashRestore.displayFd = fd;
+}
+
+void setCrashCursor(int row, int column) {
+  crashRestore.cursorRow = row;
+  crashRestore.cursorColumn = column;
 }
 
 void setCrashKeysMode(int fd, const termios& mode) {

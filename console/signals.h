@@ -1,34 +1,42 @@
 // The signal side of the host: handlers that only set flags, which the key
-// source reads, and a last-moment terminal restore for crashes.
+// source and the display read, and a last-moment restore for crashes.
 #pragma once
+
+#include <termios.h>
 
 #include <climits>
 #include <csignal>
 #include <string_view>
-#include <termios.h>
 
 namespace vx {
 
 struct SignalFlags {
   volatile sig_atomic_t interrupt = 0;  // the break key (the terminal's interrupt character)
-  volatile sig_atomic_t terminate = 0;  // SIGTERM or SIGHUP: the signal's number
+  volatile sig_atomic_t terminate = 0;  // a signal that ends the run: its number
   volatile sig_atomic_t resize = 0;
   volatile sig_atomic_t suspend = 0;
 };
 
 extern SignalFlags signalFlags;
 
+// Whether a signal has asked for the run to end and the request is not yet taken.
+inline bool stopSignalled() { return signalFlags.interrupt || signalFlags.terminate; }
+
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();
 
 // Installs the flag handlers, ignores SIGPIPE and SIGXFSZ, and installs crash
 // handlers that restore the terminal, remove unfinished files and then die of
-// the same signal.
+// the same signal. A signal that ends the run interrupts a system call that
+// waits (it is not restarted), so no blocked write can hold the run.
 void installSignalHandlers();
 
 // What the crash handlers restore: `reset` (copied, at most 64 bytes) written
-// to the display's descriptor, and the terminal mode set on the keys' one.
+// to the display's descriptor, then the cursor put at the start of the row
+// after the one setCrashCursor() last gave, as a normal end leaves it; and the
+// terminal mode set on the keys' descriptor.
 void setCrashDisplayReset(int fd, std::string_view reset);
+void setCrashCursor(int row, int column);
 void setCrashKeysMode(int fd, const termios& mode);
 
 // Files the crash handlers remove: unfinished output files, which must not
