@@ -55,6 +55,7 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.closedOutput) close(1);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     if (options.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -73,10 +74,8 @@ std::string readAll(int fd) {
   return text;
 }
 
-}  // namespace
-
-PipedRun runWithPipes(const std::string& program, const std::string& input,
-                      const PtySession::Options& options) {
+// A file that holds `input`, read from its start.
+int inputFile(const std::string& input) {
   char inputPath[] = "/tmp/vx-input.XXXXXX";
   int in = mkstemp(inputPath);
   unlink(inputPath);
@@ -84,6 +83,55 @@ PipedRun runWithPipes(const std::string& program, const std::string& input,
     throw std::runtime_error("cannot write the input");
   }
   lseek(in, 0, SEEK_SET);
+  return in;
+}
+
+int statusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
+UnreadRun startWithUnreadOutput(const std::string& program, const std::string& input,
+                                const PtySession::Options& options) {
+  int in = inputFile(input);
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = spawn(program, options, in, out[1], 2, false);
+  close(in);
+  close(out[1]);
+  return {pid, out[0]};
+}
+
+bool outputFull(const UnreadRun& run) {
+  // Small writes fill the pipe's pages unevenly: a page short of its size is full.
+  int queued = 0;
+  return ioctl(run.output, FIONREAD, &queued) == 0 &&
+         queued + 4096 >= fcntl(run.output, F_GETPIPE_SZ);
+}
+
+int finish(UnreadRun& run, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  int result = -1;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+      result = statusOf(status);
+      break;
+    }
+    usleep(5000);
+  }
+  if (result < 0) {
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, &status, 0);
+  }
+  close(run.output);
+  return result;
+}
+
+PipedRun runWithPipes(const std::string& program, const std::string& input,
+                      const PtySession::Options& options) {
+  int in = inputFile(input);
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -99,7 +147,7 @@ PipedRun runWithPipes(const std::string& program, const std::string& input,
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = statusOf(status);
   return run;
 }
 
@@ -157,6 +205,10 @@ void PtySession::type(std::string_view bytes) {
 }
 
 void PtySession::readAvailable(int timeoutMs) {
+  if (master_ < 0) {  // hung up: nothing more to read
+    if (timeoutMs > 0) usleep(static_cast<useconds_t>(timeoutMs) * 1000);
+    return;
+  }
   pollfd input{master_, POLLIN, 0};
   while (poll(&input, 1, timeoutMs) > 0 && (input.revents & POLLIN)) {
     char buffer[4096];
@@ -194,8 +246,19 @@ int PtySession::waitExit() {
   }
   readAvailable(50);
   peakResidentKiB_ = usage.ru_maxrss;
-  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  exitStatus_ = statusOf(status);
   return exitStatus_;
+}
+
+void PtySession::hangUp() {
+  close(master_);
+  master_ = -1;
+}
+
+int PtySession::unreadInput() const {
+  int queued = -1;
+  ioctl(slave_, FIONREAD, &queued);
+  return queued;
 }
 
 void PtySession::resize(int rows, int columns) {

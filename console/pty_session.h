@@ -26,6 +26,7 @@ class PtySession {
     std::vector<std::string> environment;  // NAME=value, added to a minimal one
     std::vector<std::string> arguments;
     long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE), or -1 for none
+    bool closedOutput = false;  // start with standard output closed
   };
 
   struct CellView {
@@ -52,6 +53,10 @@ class PtySession {
   // or 128 + the signal that ended it.
   int waitExit();
   void resize(int rows, int columns);
+  // Closes the terminal as closing its window does.
+  void hangUp();
+  // The bytes typed and not yet read by the program.
+  int unreadInput() const;
 
   std::string row(int r) const;  // 1-based, every column
   std::string screenText() const;  // every row, each followed by '\n'
@@ -88,6 +93,20 @@ struct PipedRun {
 };
 PipedRun runWithPipes(const std::string& program, const std::string& input,
                       const PtySession::Options& options);
+
+// For end-to-end tests: a program whose standard output is a pipe that nobody
+// reads. Its standard input is `input`.
+struct UnreadRun {
+  pid_t pid;
+  int output;  // the pipe's read end, never read; closed by finish()
+};
+UnreadRun startWithUnreadOutput(const std::string& program, const std::string& input,
+                                const PtySession::Options& options);
+// Whether the run's output pipe is full, so that its next write waits.
+bool outputFull(const UnreadRun& run);
+// Waits at most `limit` for the run to end: its exit status, or 128 + the
+// signal that ended it; -1 (after killing it) when it did not end in time.
+int finish(UnreadRun& run, std::chrono::milliseconds limit);
 
 // Whether two terminal modes agree in every flag and control character.
 bool sameMode(const termios& a, const termios& b);

@@ -1,0 +1,145 @@
+// How a vxconfig run ends, as a user and a script see it: signals, the break
+// key with more keys behind it, a hang-up, a suspend under a job-control
+// parent, output that nobody reads, closed standard streams.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "dialogue_script.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* kComPrompt =
+    "Enter COM port [1-4] (Some protocols may only support COM1 and COM2): ";
+
+class VxconfigEnding : public ::testing::Test {
+ protected:
+  PtySession::Options options() {
+    PtySession::Options o;
+    o.workingDirectory = dir_.path();
+    return o;
+  }
+  std::unique_ptr<PtySession> start(const std::string& program = PROGRAM_PATH,
+                                    std::vector<std::string> arguments = {}) {
+    PtySession::Options o = options();
+    o.arguments = std::move(arguments);
+    auto session = std::make_unique<PtySession>(program, o);
+    EXPECT_TRUE(session->waitForText("Enter COM port")) << session->screenText();
+    return session;
+  }
+  // The answer's row shows the prompt and `typed`; the cursor follows it.
+  bool showsAnswer(PtySession& s, const std::string& typed) {
+    return s.waitUntil([&] {
+      return s.row(5).rfind(kComPrompt + typed + ' ', 0) == 0 &&
+             s.cursor() == std::make_pair(5, 71 + static_cast<int>(typed.size()));
+    });
+  }
+  void expectTerminalGivenBack(PtySession& s) {
+    EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+    EXPECT_TRUE(s.cursorVisible());
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(VxconfigEnding, KeysTypedWithTheBreakAreNeverTaken) {
+  for (int round = 0; round < 5; ++round) {
+    auto s = start();
+    s->type("12");
+    ASSERT_TRUE(showsAnswer(*s, "12")) << s->screenText();
+    s->type("\x03" "9\r");
+    EXPECT_EQ(s->waitExit(), 130);
+    EXPECT_EQ(s->row(5).substr(0, 72), kComPrompt + std::string("12")) << round;
+    EXPECT_EQ(s->row(5)[72], ' ') << "the 9 after the break is not shown";
+    EXPECT_EQ(s->unreadInput(), 0) << "keys waiting are discarded";
+    EXPECT_TRUE(dir_.names().empty());
+  }
+}
+
+TEST_F(VxconfigEnding, EveryTerminatingSignalGivesTheTerminalBack) {
+  for (int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP,
+                     SIGSYS}) {
+    auto s = start();
+    s->type("1");
+    ASSERT_TRUE(showsAnswer(*s, "1"));
+    kill(s->pid(), signal);
+    EXPECT_EQ(s->waitExit(), 128 + signal) << strsignal(signal);
+    expectTerminalGivenBack(*s);
+    EXPECT_EQ(s->cursor(), std::make_pair(6, 1)) << strsignal(signal);
+    // Autowrap back on, the scroll region the whole screen.
+    EXPECT_NE(s->output().rfind("\x1b[r\x1b[?7h"), std::string::npos);
+    EXPECT_TRUE(dir_.names().empty());
+  }
+}
+
+TEST_F(VxconfigEnding, CrashLeavesTheCursorOnAFreshRow) {
+  auto s = start();
+  s->type("ab");
+  ASSERT_TRUE(showsAnswer(*s, "ab"));
+  kill(s->pid(), SIGABRT);
+  EXPECT_EQ(s->waitExit(), 128 + SIGABRT);
+  expectTerminalGivenBack(*s);
+  EXPECT_EQ(s->cursor(), std::make_pair(6, 1)) << "not homed over the banner";
+  EXPECT_EQ(s->row(5).substr(0, 72), kComPrompt + std::string("ab"));
+}
+
+TEST_F(VxconfigEnding, ClosingTheTerminalIsAHangUp) {
+  dir_.write("VORTELIX.CFG", "old");
+  auto s = start();
+  s->hangUp();
+  EXPECT_EQ(s->waitExit(), 128 + SIGHUP);
+  EXPECT_EQ(s->errorOutput(), "") << "not an early end of the input";
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+}
+
+TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
+  auto s = start(JOB_CONTROL_SHELL, {PROGRAM_PATH});
+  s->type("ab");
+  ASSERT_TRUE(showsAnswer(*s, "ab"));
+  s->type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(s->waitForText("[stopped]")) << s->screenText();
+  expectTerminalGivenBack(*s);
+
+  size_t before = s->output().size();
+  s->type("\r");  // the helper's fg
+  ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
+  ASSERT_TRUE(showsAnswer(*s, "ab")) << s->screenText();
+  EXPECT_EQ(s->screenText().find("[stopped]"), std::string::npos) << "the screen drawn anew";
+  s->type("c");
+  ASSERT_TRUE(showsAnswer(*s, "abc")) << "typing goes on";
+  s->type("\x03");
+  EXPECT_EQ(s->waitExit(), 130);
+  expectTerminalGivenBack(*s);
+}
+
+TEST_F(VxconfigEnding, SignalEndsARunBlockedWritingToAPipeNobodyReads) {
+  std::string refusals;
+  for (int i = 0; i < 3000; ++i) refusals += "9\n";  // each asks again: output without end
+  UnreadRun run = startWithUnreadOutput(PROGRAM_PATH, refusals, options());
+  for (int waited = 0; waited < 1000 && !outputFull(run); ++waited) usleep(10000);
+  ASSERT_TRUE(outputFull(run)) << "the program should be blocked writing by now";
+  usleep(100000);  // and surely blocked
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(finish(run, std::chrono::seconds(5)), 128 + SIGTERM);
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+TEST_F(VxconfigEnding, ClosedStandardOutputAndAFailureReportOnStandardError) {
+  PtySession::Options o = options();
+  o.closedOutput = true;
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "\\COMM";  // the batch file's directory is missing: failure 76
+  PipedRun run = runWithPipes(PROGRAM_PATH, typed(answers), o);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errorOutput.rfind("vxconfig: Error 76 at pgm-ctr: 7", 0), 0u) << run.errorOutput;
+  EXPECT_EQ(run.errorOutput.find('\n'), run.errorOutput.size() - 1) << "one line";
+  EXPECT_EQ(dir_.names(), std::vector<std::string>{"VORTELIX.CFG"});
+  EXPECT_EQ(dir_.read("VORTELIX.CFG").find("Error"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vx
