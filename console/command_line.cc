@@ -14,7 +14,8 @@ Keys: Backspace or Left erase the last character, Esc the whole answer,
 Enter ends it, Ctrl-C ends the program without writing anything.
 
 Exit status: 0 completed, 1 failure report or input ended early,
-2 bad arguments, 130 interrupted, 128+N ended by signal N.)";
+2 bad arguments, 130 interrupted, 129 hang-up (the terminal closed),
+128+N ended by signal N.)";
 
 }  // namespace
 

@@ -76,6 +76,7 @@ TEST_F(QuildropTerminal, FullDiskIsFailure61) {
   PipedRun run = runWithPipes(PROGRAM_PATH, "1\nNAME\ny\n", options());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_NE(run.output.find("Error 61  at pgm-ctr: 8"), std::string::npos) << run.output;
+  EXPECT_EQ(run.errorOutput.rfind("quildrop: Error 61 at pgm-ctr: 8", 0), 0u) << run.errorOutput;
 }
 
 TEST_F(QuildropTerminal, FileSizeLimitIsAFullDiskAndTheOldListStays) {
