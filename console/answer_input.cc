@@ -27,11 +27,11 @@ std::string AnswerInput::readAnswerLine(std::string_view prompt) {
   for (char c : prompt) screen_.writeChar(static_cast<uint8_t>(c));
   bool wasVisible = screen_.state().cursorVisible;
   screen_.setCursorVisible(true);
-  screen_.flush();
 
   std::string line;
   for (;;) {
     screen_.stopIfRequested();
+    screen_.settle();  // shows the prompt, or nothing new after an echo
     Key key = keys_.waitKey();
     switch (key.kind) {
       case KeyKind::Character:

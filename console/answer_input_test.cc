@@ -65,11 +65,12 @@ TEST_F(AnswerInputTest, CursorVisibleAtTheTypingPositionWhileTheAnswerIsTyped) {
 }
 
 TEST_F(AnswerInputTest, EachKeyIsShownWithOneFlush) {
-  int before = display_.flushes;
+  int flushes = display_.flushes, settles = display_.settles;
   keys_.type("abc\b\x1b\t\r");
   input_.askText("P: ");
-  // The prompt, three characters, Backspace, Esc and Enter; Tab shows nothing.
-  EXPECT_EQ(display_.flushes - before, 7);
+  // Three characters, Backspace, Esc and Enter; Tab shows nothing.
+  EXPECT_EQ(display_.flushes - flushes, 6);
+  EXPECT_EQ(display_.settles - settles, 7) << "before each of the seven waits, the prompt's first";
 }
 
 TEST_F(AnswerInputTest, PromptIsWrittenWithoutTheFitTest) {

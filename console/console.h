@@ -11,7 +11,7 @@ namespace vx {
 
 struct Console {
   Console(Display& display, KeySource& keys, FileSystem& fileSystem)
-      : screen(display, keys), input(screen, keys), files(fileSystem) {}
+      : screen(display, keys), input(screen, keys), files(fileSystem, &screen) {}
 
   Screen screen;
   AnswerInput input;

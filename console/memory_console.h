@@ -29,13 +29,14 @@ class MemoryDisplay : public Display {
   void lineEnded(bool) override {}
   void cursorMovedBack() override {}
   void cleared() override { ++clears; }
-  void cursorVisibilityChanged() override {}
   void flush() override { ++flushes; }
+  void settle() override { ++settles; }
 
   bool opened = false;
   bool closed = false;
   int clears = 0;
   int flushes = 0;
+  int settles = 0;
 
  private:
   int width_;

@@ -59,6 +59,7 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite whe
   }
   if (name.empty()) runFailure(64, where);
   if (find(fileNumber) != open_.end()) runFailure(55, where);
+  if (screen_) screen_->settle();
   int handle = -1;
   if (auto error = fileSystem_.create(name, handle)) runFailure(failureForDosError(*error), where);
   open_.push_back({fileNumber, handle});

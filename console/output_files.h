@@ -9,6 +9,7 @@
 
 #include "failure.h"
 #include "platform.h"
+#include "screen.h"
 
 namespace vx {
 
@@ -17,7 +18,10 @@ int failureForDosError(DosError error);
 
 class OutputFiles {
  public:
-  explicit OutputFiles(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+  // `screen`, when given, is settled before a file is begun: writing files is
+  // slow work (each is flushed to the disk), and the cursor must show it.
+  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr)
+      : fileSystem_(fileSystem), screen_(screen) {}
 
   // Starts the file the path names (its first 255 bytes, with letters raised
   // to upper case), empty, under `fileNumber`. Failure 64 for an empty name,
@@ -45,6 +49,7 @@ class OutputFiles {
   std::vector<OpenFile>::iterator find(int fileNumber);
 
   FileSystem& fileSystem_;
+  Screen* screen_;
   std::vector<OpenFile> open_;  // in the order of opening
 };
 

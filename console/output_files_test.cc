@@ -102,6 +102,17 @@ TEST_F(OutputFilesTest, CloseAllDropsInTheOrderOfOpening) {
   files_.openOutput(2, "AGAIN");  // free again
 }
 
+TEST(OutputFilesOnAScreen, TheScreenIsSettledBeforeAFileIsBegun) {
+  MemoryDisplay display;
+  MemoryKeys keys;
+  Screen screen(display, keys);
+  MemoryFileSystem disk;
+  OutputFiles files(disk, &screen);
+  files.openOutput(1, "X");
+  EXPECT_EQ(display.settles, 1) << "the cursor's state is sent before the slow work";
+  files.closeFile(1);
+}
+
 TEST(FailureForDosError, SystemAndDeviceTables) {
   const std::pair<int, int> system[] = {{0, 51}, {1, 51},  {2, 53},  {3, 76},  {4, 67},
                                         {5, 75}, {6, 51},  {7, 51},  {8, 7},   {9, 51},

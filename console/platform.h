@@ -14,7 +14,9 @@ struct ScreenState;
 
 // Presents the cell grid of a ScreenState. The screen calls one of the
 // notices below after each change to the grid and flush() at the end of each
-// operation; a display may read the grid it was opened on at any time.
+// operation; a display may read the grid it was opened on at any time. The
+// cursor's visibility needs to be right only when the program waits: a
+// display may leave it unsent until settle().
 class Display {
  public:
   virtual ~Display() = default;
@@ -36,10 +38,11 @@ class Display {
   virtual void cursorMovedBack() = 0;
   // Every cell of the grid is blank in the current attribute.
   virtual void cleared() = 0;
-  // The grid's cursorVisible changed.
-  virtual void cursorVisibilityChanged() = 0;
   // Hands everything noticed since the last flush to the host in one write.
   virtual void flush() = 0;
+  // The program is about to wait, for a key or for slow work: as flush(), and
+  // the host's cursor shown at the grid's cursor or hidden, as the grid has it.
+  virtual void settle() = 0;
 };
 
 // What the key source delivers. The kinds beyond Ignored are not keys: Wake

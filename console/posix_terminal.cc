@@ -108,32 +108,42 @@ void TerminalDisplay::retake() {
 
 void TerminalDisplay::setAttribute(uint8_t attribute) {
   if (attribute == attribute_) return;
+  // Only what changed, once the terminal's attribute is known.
+  bool known = attribute_ >= 0;
+  int old = known ? attribute_ : 0;
   attribute_ = attribute;
-  pending_ += "\x1b[0";
+  std::string codes;
+  auto add = [&codes](int code) {
+    if (!codes.empty()) codes += ';';
+    codes += std::to_string(code);
+  };
+  if (!known) add(0);
   if (!noColor_) {
     int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
-    pending_ += ';' + std::to_string((foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
-    pending_ += ';' + std::to_string(40 + kAnsiColour[background]);
+    if (!known || foreground != (old & 0x0f)) {
+      add((foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
+    }
+    if (!known || background != ((old >> 4) & 0x07)) add(40 + kAnsiColour[background]);
   }
-  if (attribute & 0x80) pending_ += ";5";
-  pending_ += 'm';
+  bool blink = attribute & 0x80;
+  if (blink != static_cast<bool>(old & 0x80)) add(blink ? 5 : 25);
+  if (!codes.empty()) pending_ += "\x1b[" + codes + 'm';
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
-  if (cursorKnown_ && row == cursorRow_) {
-    if (column == cursorColumn_) return;
-    if (column == 1) {
-      pending_ += '\r';
-    } else if (column == cursorColumn_ - 1) {
-      pending_ += '\b';
-    } else {
-      appendCursorPosition(pending_, row, column);
-    }
-  } else if (cursorKnown_ && row == cursorRow_ + 1 && column == 1 && cursorRow_ != scrollBottom_) {
-    pending_ += "\r\n";
-  } else {
-    appendCursorPosition(pending_, row, column);
+  if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_) return;
+  std::string move;
+  appendCursorPosition(move, row, column);
+  if (cursorKnown_ && row == cursorRow_ && column == 1) {
+    move = "\r";
+  } else if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_ - 1) {
+    move = "\b";
+  } else if (cursorKnown_ && column == 1 && row > cursorRow_ && row <= scrollBottom_) {
+    // Line feeds above the scroll region's bottom row only move down.
+    std::string down = (cursorColumn_ == 1 ? "" : "\r") + std::string(row - cursorRow_, '\n');
+    if (down.size() <= move.size()) move = down;
   }
+  pending_ += move;
   cursorKnown_ = true;
   cursorRow_ = row;
   cursorColumn_ = column;
@@ -181,10 +191,18 @@ void TerminalDisplay::repaint() {
   for (int row = 1; row <= std::min(rows_, kScreenRows); ++row) {
     for (int column = 1; column <= width_; ++column) drawCell(row, column);
   }
-  flush();
+  settle();  // a repaint comes while the program waits for a key
 }
 
 void TerminalDisplay::flush() {
+  int row = screen_->cursorRow, column = screen_->cursorColumn;
+  // A cursor in sight stands where the grid has it.
+  if (cursorShown_ && screen_->cursorVisible && inView(row, column)) moveTo(row, column);
+  setCrashCursor(std::min(row, rows_), std::min(column, columns_));
+  if (!pending_.empty()) output_.send(pending_);
+}
+
+void TerminalDisplay::settle() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   bool show = screen_->cursorVisible && inView(row, column);
   if (show) moveTo(row, column);
@@ -192,8 +210,7 @@ void TerminalDisplay::flush() {
     pending_ += show ? kShowCursor : kHideCursor;
     cursorShown_ = show;
   }
-  setCrashCursor(std::min(row, rows_), std::min(column, columns_));
-  if (!pending_.empty()) output_.send(pending_);
+  flush();
 }
 
 void PlainTextDisplay::charWritten(int row, int column) {

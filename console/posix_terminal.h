@@ -40,8 +40,10 @@ class TerminalDisplay : public Display {
   // or at flush, so a run of moves costs one.
   void cursorMovedBack() override {}
   void cleared() override;
-  void cursorVisibilityChanged() override {}
+  // The cursor is hidden or shown only here: a change between two waits is
+  // never seen, and sending it would cost bytes on every answer.
   void flush() override;
+  void settle() override;
 
   // Hands the terminal back for a while (a suspend), the cursor at the start
   // of a fresh row, and takes it over again, drawing the whole grid anew.
@@ -90,8 +92,8 @@ class PlainTextDisplay : public Display {
   void lineEnded(bool) override { pending_ += '\n'; }
   void cursorMovedBack() override { pending_ += '\b'; }
   void cleared() override {}
-  void cursorVisibilityChanged() override {}
   void flush() override;
+  void settle() override { flush(); }
 
  private:
   DisplayOutput output_;

@@ -106,12 +106,6 @@ void Screen::setTextColour(int colour, CallSite where) {
                                           (colour >= 16 ? 0x80 : 0));
 }
 
-void Screen::setCursorVisible(bool visible) {
-  if (state_.cursorVisible == visible) return;
-  state_.cursorVisible = visible;
-  display_.cursorVisibilityChanged();
-}
-
 void Screen::writeFailureReport(int failure, int location) {
   state_.attribute = kStartAttribute;
   newLineStep();

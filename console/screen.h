@@ -67,10 +67,13 @@ class Screen {
   // Sets the foreground colour (0 to 15) and blinking (16 and up) of later
   // output, keeping the background; failure 5 outside 0 to 31.
   void setTextColour(int colour, CallSite where = {});
-  // Shows or hides the cursor at its position. Shown at the next flush().
-  void setCursorVisible(bool visible);
+  // Shows or hides the cursor at its position, at the latest by the next settle().
+  void setCursorVisible(bool visible) { state_.cursorVisible = visible; }
   // Hands everything written since the last flush to the display.
   void flush() { display_.flush(); }
+  // Before the program waits (for a key, or for slow work): as flush(), and
+  // the cursor shown or hidden as set.
+  void settle() { display_.settle(); }
 
   // The failure report of runFailure: a fresh row in light grey on black,
   // then "Error", the number, " at pgm-ctr:" and the location.
