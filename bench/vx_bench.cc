@@ -1,12 +1,15 @@
 // How lean the programs are on a real terminal: bytes sent per character
 // shown, write calls per echoed keystroke, start-up time against a minimal
 // program, and peak resident memory. Whole scripted runs through a
-// pseudo-terminal; prints a report, asserts nothing.
+// pseudo-terminal; prints a report. With --check it also holds the figures
+// that do not depend on the machine's load to their targets, and fails when
+// one is missed; times are only printed, since shared machines make them noisy.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pty_session.h"
@@ -60,7 +63,14 @@ size_t charactersShown(const Scenario& s) {
   return run.output.size() - std::count(run.output.begin(), run.output.end(), '\n');
 }
 
-void reportRuns() {
+// The targets of --check.
+constexpr double kMaxBytesPerCharacter = 1.10;
+constexpr double kMaxWritesPerKeystroke = 1.0;
+constexpr long kMaxResidentKiB = 4096;
+
+// Whether every run met the targets.
+bool reportRuns() {
+  bool met = true;
   std::printf("%-34s %8s %8s %10s %12s\n", "run", "bytes", "shown", "bytes/char", "peak RSS KiB");
   for (const Scenario& s : scenarios()) {
     ScratchDirectory dir;
@@ -71,10 +81,15 @@ void reportRuns() {
     session.type(s.answers);
     int status = session.waitExit();
     size_t bytes = session.output().size(), shown = charactersShown(s);
-    std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown,
-                static_cast<double>(bytes) / static_cast<double>(shown),
-                session.peakResidentKiB(), status == 0 ? "" : "  (did not complete)");
+    double perCharacter = static_cast<double>(bytes) / static_cast<double>(shown);
+    bool runMet = status == 0 && perCharacter <= kMaxBytesPerCharacter &&
+                  session.peakResidentKiB() <= kMaxResidentKiB;
+    std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown, perCharacter,
+                session.peakResidentKiB(),
+                status != 0 ? "  (did not complete)" : runMet ? "" : "  (over the target)");
+    met = met && runMet;
   }
+  return met;
 }
 
 long writeCalls(pid_t pid) {
@@ -87,61 +102,77 @@ long writeCalls(pid_t pid) {
   return -1;
 }
 
-void reportWritesPerKeystroke() {
+bool reportWritesPerKeystroke() {
   ScratchDirectory dir;
   PtySession::Options options;
   options.workingDirectory = dir.path();
   PtySession session(VXCONFIG_PATH, options);
   session.waitForText("Enter COM port");
   constexpr int kKeys = 60;
-  long before = writeCalls(session.pid());
+  long first = writeCalls(session.pid());
   for (int i = 0; i < kKeys; ++i) {
-    auto [row, column] = session.cursor();
+    std::pair<int, int> before = session.cursor();
     session.type(i % 3 == 2 ? "\x7f" : "7");  // typing with some erasing
-    session.waitUntil([&] { return session.cursor() != std::make_pair(row, column); });
+    session.waitUntil([&] { return session.cursor() != before; });
   }
-  long after = writeCalls(session.pid());
+  long last = writeCalls(session.pid());
   session.type("\x03");
   session.waitExit();
-  if (before < 0) {
+  if (first < 0) {
     std::printf("write calls per echoed keystroke: not measured (no /proc/PID/io)\n");
-  } else {
-    std::printf("write calls per echoed keystroke: %.2f\n",
-                static_cast<double>(after - before) / kKeys);
+    return true;
   }
+  double perKey = static_cast<double>(last - first) / kKeys;
+  std::printf("write calls per echoed keystroke: %.2f%s\n", perKey,
+              perKey <= kMaxWritesPerKeystroke ? "" : "  (over the target)");
+  return perKey <= kMaxWritesPerKeystroke;
 }
 
-double secondsToFirstPrompt(const char* program, const char* prompt) {
-  std::vector<double> times;
-  for (int i = 0; i < 15; ++i) {
-    ScratchDirectory dir;
-    PtySession::Options options;
-    options.workingDirectory = dir.path();
-    auto start = std::chrono::steady_clock::now();
-    PtySession session(program, options);
-    session.waitForText(prompt);
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    session.type("\x03");  // the minimal program has ended already; the other stops here
-    session.waitExit();
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double secondsToPrompt(const char* program, const char* prompt) {
+  ScratchDirectory dir;
+  PtySession::Options options;
+  options.workingDirectory = dir.path();
+  auto start = std::chrono::steady_clock::now();
+  PtySession session(program, options);
+  session.waitForText(prompt);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  session.type("\x03");  // the minimal program has ended already; the other stops here
+  session.waitExit();
+  return seconds;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Alternating runs, so that a change in the machine's load hits both alike.
 void reportStartup() {
-  double program = secondsToFirstPrompt(VXCONFIG_PATH, "Enter COM port");
-  double minimal = secondsToFirstPrompt(MINIMAL_PROMPT_PATH, "Enter COM port");
-  std::printf("start-up to first prompt (median of 15): vxconfig %.2f ms, minimal C program "
-              "%.2f ms, ratio %.2f\n",
-              program * 1e3, minimal * 1e3, program / minimal);
+  constexpr int kRuns = 41;
+  std::vector<double> program, minimal;
+  for (int i = 0; i < kRuns; ++i) {
+    program.push_back(secondsToPrompt(VXCONFIG_PATH, "Enter COM port"));
+    minimal.push_back(secondsToPrompt(MINIMAL_PROMPT_PATH, "Enter COM port"));
+  }
+  double ratio = median(program) / median(minimal);
+  std::printf("start-up to first prompt (median of %d alternating runs): vxconfig %.2f ms, "
+              "minimal C program %.2f ms, ratio %.2f\n",
+              kRuns, median(program) * 1e3, median(minimal) * 1e3, ratio);
 }
 
 }  // namespace
 }  // namespace vx
 
-int main() {
-  vx::reportRuns();
-  vx::reportWritesPerKeystroke();
+int main(int argc, char** argv) {
+  bool check = argc > 1 && std::string_view(argv[1]) == "--check";
+  bool runsMet = vx::reportRuns();
+  bool writesMet = vx::reportWritesPerKeystroke();
   vx::reportStartup();
+  if (check && !(runsMet && writesMet)) {
+    std::printf("a target was missed: at most %.2f bytes per character shown, %.0f write per "
+                "echoed keystroke, %ld KiB resident\n",
+                vx::kMaxBytesPerCharacter, vx::kMaxWritesPerKeystroke, vx::kMaxResidentKiB);
+    return 1;
+  }
   return 0;
 }
