@@ -1,5 +1,5 @@
-// DOS paths on the host: a drive letter stands for a directory, names are
-// found regardless of case, and ".." never climbs above a drive's root.
+// The DOS path rules, apart from any host: which drive a path names, and the
+// names from that drive's root, with "." and ".." taken as DOS takes them.
 #pragma once
 
 #include <array>
@@ -12,27 +12,33 @@
 
 namespace vx {
 
-struct DriveRoots {
-  // The directory each drive A to Z stands for; empty for the working directory.
-  std::array<std::string, 26> mapped;
-  std::string workingDirectory;
-
-  // VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z, and the working directory.
-  static DriveRoots fromEnvironment();
+// Where a run stands: the current drive and its directory below its root.
+struct CurrentDirectory {
+  int drive = -1;  // 0 for A to 25 for Z; -1 when no drive holds the working directory
+  std::vector<std::string> directories;
 };
 
-struct HostPath {
-  std::string path;               // the file to create or truncate
-  std::optional<DosError> error;  // set instead when the path cannot lead there
+struct DosLocation {
+  int drive = -1;  // as CurrentDirectory's: the drive named, or else the current one
+  std::vector<std::string> directories;  // from the drive's root
+  std::string fileName;
+  std::optional<DosError> error;  // set instead when the path names no file
 };
 
-// Resolves a DOS path: an optional drive ("C:"), then names separated by
-// backslashes or slashes, a leading one meaning the drive's root. The current
-// drive is the mapped drive whose root holds the working directory (the
-// deepest one), with the working directory as its current directory; an
-// unmapped drive's root is the working directory. Directories on the way must
-// exist; each name, and the file's own, matches an existing entry regardless
-// of case (an exact match first), else the file is named as given.
-HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots);
+// Splits a DOS path: an optional drive (a letter and a colon; "1:" and the
+// like are names), then names separated by backslashes or slashes, a leading
+// one meaning the drive's root. Without it the path is relative to the drive's
+// current directory: `current`'s for the current drive, the root for any
+// other. ".." never climbs above the root. A path that names a directory
+// (nothing, or ending in a separator, "." or "..") is access denied.
+DosLocation locateDosPath(std::string_view dosPath, const CurrentDirectory& current);
+
+// The current directory that a working directory gives: the drive whose root
+// holds it (the deepest such root), and the names below that root. Roots and
+// the working directory are host paths, compared as given (make them
+// canonical first); either separator, '/' or '\', divides names. An empty
+// root is a drive that stands for no directory of its own.
+CurrentDirectory currentDirectoryOf(std::string_view workingDirectory,
+                                    const std::array<std::string, 26>& roots);
 
 }  // namespace vx

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos_path.h"
+#include "host_paths.h"
 
 namespace {
 

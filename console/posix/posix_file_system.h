@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "dos_path.h"
+#include "host_paths.h"
 #include "platform.h"
 
 namespace vx {

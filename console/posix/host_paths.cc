@@ -1,0 +1,95 @@
+#include "host_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "dos_path.h"
+
+namespace vx {
+
+namespace {
+
+constexpr DosError kNoSuchDrive{false, 15};
+constexpr DosError kPathNotFound{false, 3};
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+// The canonical form of a path, or empty when it cannot be had (missing,
+// deleted, too long).
+std::string canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of `directory` that `name` matches: itself when it exists, else
+// the first that differs only in case. Nothing when none does.
+std::optional<std::string> findEntry(const std::string& directory, const std::string& name) {
+  struct stat info {};
+  if (lstat((directory + '/' + name).c_str(), &info) == 0) return name;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  while (dirent* entry = readdir(dir.get())) {
+    if (sameIgnoringCase(entry->d_name, name)) return std::string(entry->d_name);
+  }
+  return std::nullopt;
+}
+
+CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
+  std::array<std::string, 26> canonicalRoots;
+  for (int drive = 0; drive < 26; ++drive) {
+    if (!roots.mapped[drive].empty()) canonicalRoots[drive] = canonical(roots.mapped[drive]);
+  }
+  return currentDirectoryOf(canonical(roots.workingDirectory), canonicalRoots);
+}
+
+}  // namespace
+
+DriveRoots DriveRoots::fromEnvironment() {
+  DriveRoots roots;
+  for (int drive = 0; drive < 26; ++drive) {
+    std::string name = "VORTELIX_DRIVE_";
+    name += static_cast<char>('A' + drive);
+    if (const char* value = std::getenv(name.c_str())) roots.mapped[drive] = value;
+  }
+  char working[PATH_MAX];
+  roots.workingDirectory = getcwd(working, sizeof working) ? working : ".";
+  return roots;
+}
+
+HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
+  DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
+  int drive = location.drive;
+  std::string root = drive >= 0 && !roots.mapped[drive].empty() ? roots.mapped[drive]
+                                                                 : roots.workingDirectory;
+  if (!isDirectory(root)) return {{}, kNoSuchDrive};
+  if (location.error) return {{}, location.error};
+
+  std::string host = root;
+  for (const std::string& name : location.directories) {
+    auto entry = findEntry(host, name);
+    if (!entry || !isDirectory(host + '/' + *entry)) return {{}, kPathNotFound};
+    host += '/' + *entry;
+  }
+  return {host + '/' + findEntry(host, location.fileName).value_or(location.fileName),
+          std::nullopt};
+}
+
+}  // namespace vx

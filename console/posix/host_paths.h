@@ -1,0 +1,38 @@
+// DOS paths on this host: a drive letter stands for a directory, and names
+// are found regardless of case.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+namespace vx {
+
+struct DriveRoots {
+  // The directory each drive A to Z stands for; empty for the working directory.
+  std::array<std::string, 26> mapped;
+  std::string workingDirectory;
+
+  // VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z, and the working directory.
+  static DriveRoots fromEnvironment();
+};
+
+struct HostPath {
+  std::string path;               // the file to write
+  std::optional<DosError> error;  // set instead when the path cannot lead there
+};
+
+// Resolves a DOS path by the rules of locateDosPath. The current drive is the
+// mapped drive whose root holds the working directory (the deepest one), with
+// the working directory as its current directory; an unmapped drive's root is
+// the working directory. A root that is no directory is no such drive.
+// Directories on the way must exist; each name, and the file's own, matches
+// an existing entry regardless of case (an exact match first), else the file
+// is named as given. Total: any path on any state of the file system gives a
+// path or an error.
+HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots);
+
+}  // namespace vx
