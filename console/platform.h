@@ -27,8 +27,12 @@ class Display {
   virtual std::pair<int, int> startCursor() = 0;
   // Takes the display over. `screen` outlives close() and is what repaints show.
   virtual void open(const ScreenState& screen) = 0;
-  // Gives the display back as it was found, the cursor at the grid's cursor.
+  // Gives the display back as it was found, the cursor at the grid's cursor:
+  // at the end of the run, and for a while when the run is suspended.
   virtual void close() = 0;
+  // Takes the display over again, after a suspend or when its size changed,
+  // and draws the whole grid anew, as settle() leaves it.
+  virtual void repaint() = 0;
 
   // The cell at (row, column) has been written; the grid's cursor moved past it.
   virtual void charWritten(int row, int column) = 0;

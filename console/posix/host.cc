@@ -38,16 +38,17 @@ void openMissingStandardStreams() {
 int runOnHost(const char* programName, void (*dialogue)(Console&)) {
   openMissingStandardStreams();
   installSignalHandlers();
-  std::unique_ptr<TerminalDisplay> terminal;
+  bool terminal = isatty(STDOUT_FILENO) == 1;
   std::unique_ptr<Display> display;
-  if (isatty(STDOUT_FILENO) == 1) {
-    terminal = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColorRequested());
+  if (terminal) {
+    display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColorRequested());
   } else {
     display = std::make_unique<PlainTextDisplay>(STDOUT_FILENO);
   }
-  PosixKeys keys(STDIN_FILENO, terminal.get());
+  // Plain text is a log: a suspend or a resize has nothing to redraw there.
+  PosixKeys keys(STDIN_FILENO, terminal ? display.get() : nullptr);
   PosixFileSystem files(DriveRoots::fromEnvironment());
-  Console console(terminal ? *terminal : *display, keys, files);
+  Console console(*display, keys, files);
 
   RunResult result = runProgram(console, dialogue);
   keys.restoreMode();

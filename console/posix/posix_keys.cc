@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "exit_status.h"
-#include "posix_terminal.h"
 #include "signals.h"
 
 namespace vx {
@@ -30,7 +29,7 @@ KeyDecoder::Options decoderOptions(int fd, bool isTerminal) {
 
 }  // namespace
 
-PosixKeys::PosixKeys(int fd, TerminalDisplay* display)
+PosixKeys::PosixKeys(int fd, Display* display)
     : fd_(fd),
       display_(display),
       isTerminal_(isatty(fd) == 1),
@@ -85,13 +84,13 @@ PosixKeys::Wait PosixKeys::waitForInput(int timeoutMs) {
 }
 
 void PosixKeys::suspend() {
-  if (display_) display_->release();
+  if (display_) display_->close();
   restoreMode();
   std::signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);  // stops here until continued
   installSignalHandlers();
   if (isTerminal_) enterRawMode();
-  if (display_) display_->retake();
+  if (display_) display_->repaint();
 }
 
 void PosixKeys::actOnSignals() {

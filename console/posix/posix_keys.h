@@ -13,14 +13,12 @@
 
 namespace vx {
 
-class TerminalDisplay;
-
 class PosixKeys : public KeySource {
  public:
   // Reads keys from `fd`. When `fd` is a terminal it is put in raw mode until
   // restoreMode() or destruction. `display`, when not null, is repainted on a
-  // resize and given back and retaken around a suspend.
-  PosixKeys(int fd, TerminalDisplay* display);
+  // resize, and closed and repainted around a suspend.
+  PosixKeys(int fd, Display* display);
   ~PosixKeys() override;
   PosixKeys(const PosixKeys&) = delete;
   PosixKeys& operator=(const PosixKeys&) = delete;
@@ -42,7 +40,7 @@ class PosixKeys : public KeySource {
   void enterRawMode();
 
   int fd_;
-  TerminalDisplay* display_;
+  Display* display_;
   bool isTerminal_;
   termios savedMode_{};
   bool raw_ = false;

@@ -72,6 +72,7 @@ void TerminalDisplay::querySize() {
 }
 
 void TerminalDisplay::takeOver() {
+  querySize();
   pending_ += kAutowrapOff;
   pending_ += kHideCursor;
   pending_ += "\x1b[1;" + std::to_string(scrollBottom_) + 'r';
@@ -82,28 +83,19 @@ void TerminalDisplay::takeOver() {
   setCrashDisplayReset(fd_, kGiveBack);
 }
 
-void TerminalDisplay::giveBack() {
-  pending_ += kGiveBack;
-  // The shell's prompt should follow the last output, on a fresh row.
-  int row = std::min<int>(screen_->cursorRow, rows_);
-  appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
-  if (screen_->cursorColumn != 1) pending_ += "\r\n";
-  output_.send(pending_);
-}
-
 void TerminalDisplay::open(const ScreenState& screen) {
   screen_ = &screen;
   takeOver();
   flush();
 }
 
-void TerminalDisplay::close() { giveBack(); }
-
-void TerminalDisplay::release() { giveBack(); }
-
-void TerminalDisplay::retake() {
-  takeOver();
-  repaint();
+void TerminalDisplay::close() {
+  pending_ += kGiveBack;
+  // The shell's prompt should follow the last output, on a fresh row.
+  int row = std::min<int>(screen_->cursorRow, rows_);
+  appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
+  if (screen_->cursorColumn != 1) pending_ += "\r\n";
+  output_.send(pending_);
 }
 
 void TerminalDisplay::setAttribute(uint8_t attribute) {
@@ -181,11 +173,7 @@ void TerminalDisplay::cleared() {
 }
 
 void TerminalDisplay::repaint() {
-  querySize();
-  pending_ += kHideCursor;
-  pending_ += "\x1b[1;" + std::to_string(scrollBottom_) + 'r';
-  cursorKnown_ = false;
-  cursorShown_ = false;
+  takeOver();
   setAttribute(screen_->attribute);
   pending_ += "\x1b[2J";
   for (int row = 1; row <= std::min(rows_, kScreenRows); ++row) {

@@ -34,6 +34,8 @@ class TerminalDisplay : public Display {
   std::pair<int, int> startCursor() override { return {1, 1}; }
   void open(const ScreenState& screen) override;
   void close() override;
+  // At the terminal's current size.
+  void repaint() override;
   void charWritten(int row, int column) override;
   void lineEnded(bool scrolled) override;
   // The cursor is put where the grid has it only when the next cell is drawn
@@ -45,16 +47,9 @@ class TerminalDisplay : public Display {
   void flush() override;
   void settle() override;
 
-  // Hands the terminal back for a while (a suspend), the cursor at the start
-  // of a fresh row, and takes it over again, drawing the whole grid anew.
-  void release();
-  void retake();
-  // Draws the whole grid anew, at the terminal's current size.
-  void repaint();
 
  private:
   void takeOver();
-  void giveBack();
   void querySize();
   void moveTo(int row, int column);
   void setAttribute(uint8_t attribute);
@@ -88,6 +83,7 @@ class PlainTextDisplay : public Display {
   std::pair<int, int> startCursor() override { return {1, 1}; }
   void open(const ScreenState& screen) override { screen_ = &screen; }
   void close() override;
+  void repaint() override {}  // what is written stays written
   void charWritten(int row, int column) override;
   void lineEnded(bool) override { pending_ += '\n'; }
   void cursorMovedBack() override { pending_ += '\b'; }

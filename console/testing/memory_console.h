@@ -25,6 +25,7 @@ class MemoryDisplay : public Display {
   std::pair<int, int> startCursor() override { return startCursor_; }
   void open(const ScreenState&) override { opened = true; }
   void close() override { closed = true; }
+  void repaint() override { ++repaints; }
   void charWritten(int, int) override {}
   void lineEnded(bool) override {}
   void cursorMovedBack() override {}
@@ -37,6 +38,7 @@ class MemoryDisplay : public Display {
   int clears = 0;
   int flushes = 0;
   int settles = 0;
+  int repaints = 0;
 
  private:
   int width_;
