@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogue_script.h"
-#include "exit_status.h"
+#include "run_end.h"
 #include "memory_console.h"
 
 namespace vx {
@@ -85,7 +85,7 @@ TEST(ConfigDialogue, EachQuestionRefusesAndAcceptsExactly) {
 
     MemoryHost host;
     host.keys.type(typed(answers));
-    RunResult result = host.run(runConfigDialogue);
+    RunEnd result = host.run(runConfigDialogue);
     std::string label = std::string(kPrompts[c.question]) + " answered " + c.typed.back();
     EXPECT_EQ(result.exitStatus, kExitCompleted) << label;
     std::vector<std::string> file = lines(host.files.files["VORTELIX.CFG"]);
@@ -133,7 +133,7 @@ TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
 TEST(ConfigDialogue, TypicalRunWritesBothFilesAndCompletes) {
   MemoryHost host;
   host.keys.type(typed(typicalAnswers()));
-  RunResult result = host.run(runConfigDialogue);
+  RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitCompleted);
   EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
   EXPECT_EQ(host.files.files["VORTELIX.CFG"].size(), 89u);
@@ -196,9 +196,10 @@ TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
     host.files.files = {{"VORTELIX.CFG", "old cfg"}, {"C:\\VORTELIX.BAT", "old bat"}};
     host.files.fault = c.fault;
     host.keys.type(typed(typicalAnswers()));
-    EXPECT_EQ(host.run(runConfigDialogue).exitStatus, kExitFailure);
+    RunEnd end = host.run(runConfigDialogue);
+    EXPECT_EQ(end.exitStatus, kExitFailure);
     std::string expected = "Error " + std::to_string(c.failure) + " at pgm-ctr: " + c.fileNumber;
-    EXPECT_EQ(host.report().substr(0, expected.size()), expected) << host.report();
+    EXPECT_EQ(end.report.substr(0, expected.size()), expected) << end.report;
     EXPECT_EQ(host.files.files["VORTELIX.CFG"], c.newConfig ? kTypicalConfigFile : "old cfg")
         << expected;
     EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], "old bat") << expected;
@@ -213,7 +214,7 @@ TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
   std::vector<std::string> answers = typicalAnswers();
   answers.pop_back();
   host.keys.type(typed(answers) + "9").pressBreak().type("\r");
-  RunResult result = host.run(runConfigDialogue);
+  RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitBreak);
   EXPECT_EQ(host.files.files["VORTELIX.CFG"], "old");
   EXPECT_EQ(host.files.files.size(), 1u);
@@ -222,7 +223,7 @@ TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
 TEST(ConfigDialogue, BreakAfterTheLastAnswerEndsAtTheCompletionText) {
   MemoryHost host;
   host.keys.type(typed(typicalAnswers())).pressBreak();
-  RunResult result = host.run(runConfigDialogue);
+  RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitBreak);
   EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
   EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], kTypicalBatchFile);

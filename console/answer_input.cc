@@ -1,7 +1,7 @@
 #include "answer_input.h"
 
 #include "answer_fields.h"
-#include "exit_status.h"
+#include "run_end.h"
 #include "failure.h"
 
 namespace vx {
@@ -56,7 +56,7 @@ std::string AnswerInput::readAnswerLine(std::string_view prompt) {
         screen_.flush();
         return line;
       case KeyKind::InputEnded:
-        throw ProgramStop{kExitFailure, "the input ended before the last answer"};
+        throw RunEnd{kExitFailure, "the input ended before the last answer", {}};
       case KeyKind::Ignored:
       case KeyKind::Wake:
         break;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "failure.h"
 #include "memory_console.h"
 
@@ -163,7 +163,7 @@ TEST_F(AnswerInputTest, BreakInTheMiddleOfTypingDropsTheAnswerWithNoLineEnd) {
   try {
     input_.askText("Q: ");
     ADD_FAILURE() << "returned";
-  } catch (const ProgramStop& stop) {
+  } catch (const RunEnd& stop) {
     EXPECT_EQ(stop.exitStatus, kExitBreak);
   }
   EXPECT_EQ(row(1).substr(0, 7), "Q: par ");

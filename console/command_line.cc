@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "exit_status.h"
+#include "run_end.h"
 
 namespace vx {
 

@@ -1,5 +1,7 @@
 #include "failure.h"
 
+#include "number_text.h"
+
 #include <cfenv>
 #include <string_view>
 
@@ -32,6 +34,11 @@ int programLocation(const CallSite& where) {
 
 void runFailure(int failure, CallSite where) {
   throw ProgramFailure{failure, programLocation(where)};
+}
+
+std::string failureReport(int failure, int location) {
+  return "Error" + numberText(static_cast<float>(failure)) + " at pgm-ctr:" +
+         numberText(static_cast<float>(location));
 }
 
 std::optional<int> takePendingArithmeticFailure() {

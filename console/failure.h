@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace vx {
 
@@ -28,6 +29,10 @@ int programLocation(const CallSite& where);
 
 // Ends the run with the failure report for `failure` at the caller's place.
 [[noreturn]] void runFailure(int failure, CallSite where = {});
+
+// The failure report as the screen shows it: "Error", the failure number and
+// the location each in the number text form, " at pgm-ctr:" between them.
+std::string failureReport(int failure, int location);
 
 // The arithmetic failure that Number arithmetic has left pending (6 overflow,
 // 11 division by zero, 5 any other invalid operation), taken and cleared.

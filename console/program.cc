@@ -1,11 +1,20 @@
 #include "program.h"
 
-#include "exit_status.h"
 #include "failure.h"
 
 namespace vx {
 
 namespace {
+
+// The text with each run of blanks made one, and none at either end.
+std::string oneLine(std::string_view text) {
+  std::string line;
+  for (char c : text) {
+    if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
 
 void endProgram(Console& console) {
   console.files.closeAllFiles();
@@ -14,19 +23,18 @@ void endProgram(Console& console) {
 
 }  // namespace
 
-RunResult runProgram(Console& console, void (*dialogue)(Console&)) {
+RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   console.screen.openScreen();
-  RunResult result;
+  RunEnd result;
   try {
     dialogue(console);
   } catch (const ProgramFailure& failure) {
-    int reported = takePendingArithmeticFailure().value_or(failure.failure);
-    console.screen.writeFailureReport(reported, failure.location);
-    result.exitStatus = kExitFailure;
-    result.report = "Error " + std::to_string(reported) + " at pgm-ctr: " +
-                    std::to_string(failure.location);
-  } catch (const ProgramStop& stop) {
-    result = {stop.exitStatus, stop.notice, {}};
+    std::string report = failureReport(takePendingArithmeticFailure().value_or(failure.failure),
+                                       failure.location);
+    console.screen.writeFailureReport(report);
+    result = {kExitFailure, {}, oneLine(report)};
+  } catch (const RunEnd& end) {
+    result = end;
   }
   endProgram(console);
   return result;

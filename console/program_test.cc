@@ -4,7 +4,7 @@
 
 #include <cfenv>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "failure.h"
 #include "memory_console.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  RunResult run(void (*dialogue)(Console&)) { return host_.run(dialogue); }
+  RunEnd run(void (*dialogue)(Console&)) { return host_.run(dialogue); }
   std::string row(int r) const { return host_.row(r); }
 
   MemoryHost host_;
@@ -33,7 +33,7 @@ void writeHalfAndFail(Console& console) {
 }
 
 TEST_F(ProgramTest, CompletedRunEndsWithStatus0AndTheScreenGivenBack) {
-  RunResult result = run([](Console& console) { console.screen.printText("done"); });
+  RunEnd result = run([](Console& console) { console.screen.printText("done"); });
   EXPECT_EQ(result.exitStatus, kExitCompleted);
   EXPECT_TRUE(display_.opened);
   EXPECT_TRUE(display_.closed);
@@ -41,13 +41,15 @@ TEST_F(ProgramTest, CompletedRunEndsWithStatus0AndTheScreenGivenBack) {
 
 TEST_F(ProgramTest, FailureShowsTheReportDropsUnfinishedFilesAndEndsWithStatus1) {
   files_.files["OUT"] = "old";
-  RunResult result = run(writeHalfAndFail);
+  RunEnd result = run(writeHalfAndFail);
   EXPECT_EQ(result.exitStatus, kExitFailure);
   EXPECT_EQ(files_.files["OUT"], "old") << "the unfinished file never took its place";
   EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
   EXPECT_EQ(files_.openCount(), 0u);
   std::string expected = "Error 61  at pgm-ctr: " + std::to_string(failureLine) + " ";
   EXPECT_EQ(row(2).substr(0, expected.size()), expected) << "this file has no number: 0 * 1000";
+  EXPECT_EQ(result.report, "Error 61 at pgm-ctr: " + std::to_string(failureLine))
+      << "the same words on one line, for standard error";
   EXPECT_TRUE(display_.closed);
 }
 
@@ -64,7 +66,7 @@ TEST_F(ProgramTest, PendingArithmeticFailureIsReportedInstead) {
 
 TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {
   keys_.type("ab").pressBreak();
-  RunResult result = run([](Console& console) {
+  RunEnd result = run([](Console& console) {
     console.screen.clearScreen();
     console.files.openOutput(1, "OUT");
     console.files.fileText(1, "kept");
@@ -80,7 +82,7 @@ TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {
 
 TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANotice) {
   keys_.type("half");
-  RunResult result = run([](Console& console) { console.input.askText(""); });
+  RunEnd result = run([](Console& console) { console.input.askText(""); });
   EXPECT_EQ(result.exitStatus, kExitFailure);
   EXPECT_FALSE(result.notice.empty());
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "failure.h"
 #include "number_text.h"
 
@@ -66,7 +66,7 @@ void Screen::cursorBack() {
 void Screen::stopIfRequested() {
   if (auto status = keys_.takeStopRequest()) {
     keys_.discardTypeAhead();
-    throw ProgramStop{*status, {}};
+    throw RunEnd{*status, {}, {}};
   }
 }
 
@@ -106,11 +106,9 @@ void Screen::setTextColour(int colour, CallSite where) {
                                           (colour >= 16 ? 0x80 : 0));
 }
 
-void Screen::writeFailureReport(int failure, int location) {
+void Screen::writeFailureReport(std::string_view report) {
   state_.attribute = kStartAttribute;
   newLineStep();
-  std::string report = "Error" + numberText(static_cast<float>(failure)) + " at pgm-ctr:" +
-                       numberText(static_cast<float>(location));
   for (char c : report) writeChar(static_cast<uint8_t>(c));
   display_.flush();
 }

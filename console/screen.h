@@ -75,9 +75,9 @@ class Screen {
   // the cursor shown or hidden as set.
   void settle() { display_.settle(); }
 
-  // The failure report of runFailure: a fresh row in light grey on black,
-  // then "Error", the number, " at pgm-ctr:" and the location.
-  void writeFailureReport(int failure, int location);
+  // The failure report of runFailure (failureReport's text): a fresh row in
+  // light grey on black, then the text, written without the fit test.
+  void writeFailureReport(std::string_view report);
 
   // Ends the run, dropping every key typed ahead, when a stop (a break, a
   // termination signal) has been requested.

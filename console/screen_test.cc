@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "failure.h"
 #include "memory_console.h"
 
@@ -133,7 +133,7 @@ TEST_F(ScreenTest, ColourOutsideTheRangeIsFailure5AndChangesNothing) {
 TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
   keys_.pressBreak().type("typed ahead");
   keys_.waitKey();  // the break is pressed once the keys before it are taken: none
-  EXPECT_THROW(screen_.printText("never"), ProgramStop);
+  EXPECT_THROW(screen_.printText("never"), RunEnd);
   EXPECT_EQ(row(1), std::string(80, ' '));
   EXPECT_EQ(keys_.keysLeft(), 0u) << "keys typed ahead are discarded";
 }
@@ -141,14 +141,14 @@ TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
 TEST_F(ScreenTest, FailureReportStartsOnAFreshRowInLightGrey) {
   screen_.setTextColour(14);
   screen_.printText("abc");
-  screen_.writeFailureReport(61, 526);
+  screen_.writeFailureReport(failureReport(61, 526));
   EXPECT_EQ(row(2).substr(0, 27), "Error 61  at pgm-ctr: 526  ");
   EXPECT_EQ(screen_.state().cell(2, 1).attribute, 7);
   EXPECT_EQ(cursor(), std::make_pair(2, 27)) << "no line end after the report";
 }
 
 TEST_F(ScreenTest, FailureReportFromColumnOneLeavesAnEmptyRow) {
-  screen_.writeFailureReport(61, 526);
+  screen_.writeFailureReport(failureReport(61, 526));
   EXPECT_EQ(row(1), std::string(80, ' '));
   EXPECT_EQ(row(2).substr(0, 5), "Error");
 }

@@ -40,7 +40,7 @@ class CheckingDisplay : public MemoryDisplay {
 };
 
 struct FuzzRun {
-  RunResult result;
+  RunEnd result;
   std::map<std::string, std::string> files;
 };
 

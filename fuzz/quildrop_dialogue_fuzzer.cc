@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialogue_fuzz.h"
-#include "exit_status.h"
+#include "run_end.h"
 #include "upload_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 
 #include "config_dialogue.h"
 #include "dialogue_fuzz.h"
-#include "exit_status.h"
+#include "run_end.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "memory_console.h"
 
 namespace vx {
@@ -137,9 +137,10 @@ TEST(UploadList, DiskFaultsWhileWritingTheList) {
     host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
     host.files.fault = fault;
     host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
-    EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
+    RunEnd end = host.run(runUploadListDialogue);
+    EXPECT_EQ(end.exitStatus, kExitFailure);
     std::string expected = "Error " + std::to_string(failure) + " at pgm-ctr: 8";
-    EXPECT_EQ(host.report().substr(0, expected.size()), expected) << host.report();
+    EXPECT_EQ(end.report.substr(0, expected.size()), expected) << end.report;
     EXPECT_EQ(host.files.files, (std::map<std::string, std::string>{{"BATCHFLE", "OLD\r\n***\r\n"}}))
         << expected;
     EXPECT_EQ(host.files.openCount(), 0u);

@@ -50,7 +50,7 @@ int runOnHost(const char* programName, void (*dialogue)(Console&)) {
   PosixFileSystem files(DriveRoots::fromEnvironment());
   Console console(*display, keys, files);
 
-  RunResult result = runProgram(console, dialogue);
+  RunEnd result = runProgram(console, dialogue);
   keys.restoreMode();
   if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
   if (!terminal && !result.report.empty()) {

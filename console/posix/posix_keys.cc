@@ -7,7 +7,7 @@
 #include <csignal>
 #include <vector>
 
-#include "exit_status.h"
+#include "run_end.h"
 #include "signals.h"
 
 namespace vx {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "exit_status.h"
+#include "run_end.h"
 
 namespace vx {
 
@@ -88,20 +88,6 @@ std::optional<DosError> MemoryFileSystem::close(int handle) {
 void MemoryFileSystem::discard(int handle) {
   discarded.push_back(open_.at(handle).path);
   open_.erase(handle);
-}
-
-std::string MemoryHost::report() const {
-  for (int r = 1; r <= kScreenRows; ++r) {
-    std::string text = row(r);
-    if (text.rfind("Error ", 0) != 0) continue;
-    std::string words;
-    for (char c : text) {
-      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
-    }
-    while (!words.empty() && words.back() == ' ') words.pop_back();
-    return words;
-  }
-  return {};
 }
 
 std::string rowText(const ScreenState& screen, int r) {

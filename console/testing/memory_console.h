@@ -111,10 +111,8 @@ std::string rowText(const ScreenState& screen, int r);
 struct MemoryHost {
   explicit MemoryHost(int width = 80) : display(width) {}
 
-  RunResult run(void (*dialogue)(Console&)) { return runProgram(console, dialogue); }
+  RunEnd run(void (*dialogue)(Console&)) { return runProgram(console, dialogue); }
   std::string row(int r) const { return rowText(console.screen.state(), r); }
-  // The failure report's words ("Error 61 at pgm-ctr: 6012"), or empty.
-  std::string report() const;
   std::pair<int, int> cursor() const {
     return {console.screen.state().cursorRow, console.screen.state().cursorColumn};
   }

@@ -1,4 +1,4 @@
-// How a run ends, as the shell sees it.
+// How a run ends: the exit status the shell sees, and what is said about it.
 #pragma once
 
 #include <string>
@@ -10,11 +10,13 @@ constexpr int kExitFailure = 1;  // the failure report, or input that ended too 
 constexpr int kExitUsage = 2;
 constexpr int kExitBreak = 130;  // the shell's status for an interrupt
 
-// Thrown to unwind a run to its frame, which closes files and gives the
-// screen back before the program exits with `exitStatus`.
-struct ProgramStop {
+// The end of a run. Thrown to unwind a run to its frame (a break, a signal,
+// input that ended), which closes files and gives the screen back; returned
+// by the frame for every way the run ends.
+struct RunEnd {
   int exitStatus = kExitCompleted;
   std::string notice;  // one line for standard error, or empty
+  std::string report;  // the failure report in one line ("Error 61 at pgm-ctr: 6008"), or empty
 };
 
 }  // namespace vx
