@@ -15,7 +15,4 @@ extern const std::array<std::string_view, 9> lineSpeeds;
 // The whole run. Writes nothing before the last question is answered.
 void runConfigDialogue(Console& console);
 
-// Clears the screen and shows "CONFIGURATION COMPLETED" on row 11.
-void showCompletion(Console& console);
-
 }  // namespace vx

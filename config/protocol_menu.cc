@@ -1,6 +1,6 @@
 #include "protocol_menu.h"
 
-#include "answer_fields.h"
+#include "questions.h"
 
 namespace vx {
 
@@ -56,12 +56,7 @@ void showProtocolMenu(Console& console) {
 }
 
 void askProtocolNumber(Console& console, ConfigAnswers& answers) {
-  for (;;) {
-    answers.protocolNumber = console.input.askNumber("Enter number of protocol: ");
-    float n = answers.protocolNumber;
-    if (n < 1 || n > 26 || n - wholePart(n) > 0) continue;
-    return;
-  }
+  answers.protocolNumber = askWholeNumber(console.input, "Enter number of protocol: ", 1, 26);
 }
 
 }  // namespace vx

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "answer_fields.h"
+#include "questions.h"
 
 namespace vx {
 
@@ -15,20 +15,8 @@ constexpr int kMaxNames = 100;
 // host the text store cannot run out, so storing a name never fails.
 using UploadNames = std::array<std::string, kMaxNames + 2>;
 
-float askNameCount(Console& console) {
-  for (;;) {
-    float count = console.input.askNumber("Enter number of filenames to be entered (100 MAX): ");
-    if (count > kMaxNames || count < 1 || count - wholePart(count) > 0) continue;
-    return count;
-  }
-}
-
 bool confirmed(Console& console) {
-  for (;;) {
-    std::string confirmAnswer = console.input.askText("Entry OK(Y/N)? ");
-    if (confirmAnswer == "Y" || confirmAnswer == "y") return true;
-    if (confirmAnswer == "N" || confirmAnswer == "n") return false;
-  }
+  return askChoice(console.input, "Entry OK(Y/N)? ", {{'Y', "Y"}, {'N', "N"}}) == "Y";
 }
 
 void askNames(Console& console, int nameCount, UploadNames& uploadNames) {
@@ -54,30 +42,19 @@ void writeListFile(Console& console, int nameCount, const UploadNames& uploadNam
   files.closeFile(1);
 }
 
-void showTaskCompleted(Console& console) {
-  console.screen.clearScreen();
-  for (int line = 1; line <= 10; ++line) console.screen.newLine();
-  console.screen.printText("TASK COMPLETED");
-  console.screen.newLine();
-}
-
 }  // namespace
 
 void runUploadListDialogue(Console& console) {
   Screen& screen = console.screen;
-  screen.clearScreen();
-  screen.setTextColour(14);
-  screen.newLine();
-  screen.printText("        QUILDROP (Creates list of filenames to be uploaded)");
-  for (int i = 0; i < 3; ++i) screen.newLine();
-
-  int nameCount = static_cast<int>(askNameCount(console));
+  showBanner(screen, {"        QUILDROP (Creates list of filenames to be uploaded)"}, 2);
+  int nameCount = static_cast<int>(
+      askWholeNumber(console.input, "Enter number of filenames to be entered (100 MAX): ", 1, kMaxNames));
   screen.clearScreen();
   screen.newLine();
   UploadNames uploadNames;
   askNames(console, nameCount, uploadNames);
   writeListFile(console, nameCount, uploadNames);
-  showTaskCompleted(console);
+  showCompletion(screen, "TASK COMPLETED");
 }
 
 }  // namespace vx

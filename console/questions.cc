@@ -1,0 +1,52 @@
+#include "questions.h"
+
+#include "answer_fields.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kYellow = 14;
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+float askWholeNumber(AnswerInput& input, std::string_view prompt, float lowest, float highest,
+                     CallSite where) {
+  for (;;) {
+    float n = input.askNumber(prompt, where);
+    if (n >= lowest && n <= highest && n - wholePart(n) <= 0) return n;
+  }
+}
+
+std::string askChoice(AnswerInput& input, std::string_view prompt,
+                      std::initializer_list<Choice> choices) {
+  for (;;) {
+    std::string answer = input.askText(prompt);
+    for (const Choice& choice : choices) {
+      bool letter = answer.size() == 1 && (answer[0] == choice.letter || answer[0] == lower(choice.letter));
+      if (letter || answer == choice.keyword) return std::string(choice.keyword);
+    }
+  }
+}
+
+void showBanner(Screen& screen, std::initializer_list<std::string_view> lines, int emptyRows) {
+  screen.clearScreen();
+  screen.setTextColour(kYellow);
+  screen.newLine();
+  for (std::string_view line : lines) {
+    screen.printText(line);
+    screen.newLine();
+  }
+  for (int row = 0; row < emptyRows; ++row) screen.newLine();
+}
+
+void showCompletion(Screen& screen, std::string_view text) {
+  screen.clearScreen();
+  for (int line = 1; line <= 10; ++line) screen.newLine();
+  screen.printText(text);
+  screen.newLine();
+}
+
+}  // namespace vx

@@ -1,0 +1,62 @@
+#include "questions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_console.h"
+
+namespace vx {
+namespace {
+
+TEST(AskChoice, LettersInEitherCaseAndKeywordsExactly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"m\r", "MODEM"}, {"D\r", "DIRECT"}, {"MODEM\r", "MODEM"},
+      // Refused and asked again: a keyword in another case, with a blank, a
+      // longer answer, nothing.
+      {"modem\rMODEM \rmd\r\rd\r", "DIRECT"},
+  };
+  for (auto [typed, keyword] : cases) {
+    MemoryHost host;
+    host.keys.type(typed);
+    EXPECT_EQ(askChoice(host.console.input, "? ", {{'M', "MODEM"}, {'D', "DIRECT"}}), keyword)
+        << typed;
+    EXPECT_EQ(host.keys.keysLeft(), 0u) << typed;
+  }
+}
+
+TEST(AskWholeNumber, AskedAgainUntilAWholeNumberInTheRange) {
+  MemoryHost host;
+  host.keys.type("0\r5\r2.5\rtwo\r-1\r4\r");
+  EXPECT_EQ(askWholeNumber(host.console.input, "? ", 1, 4), 4);
+  EXPECT_EQ(host.row(6), "? 4" + std::string(77, ' ')) << "the sixth answer, on the sixth row";
+}
+
+TEST(AskWholeNumber, ANumberTooLargeIsFailure6AtTheCallersPlace) {
+  MemoryHost host;
+  host.keys.type("1E39\r");
+  int line = __LINE__ + 2;
+  try {
+    askWholeNumber(host.console.input, "? ", 1, 4);
+    ADD_FAILURE() << "no failure";
+  } catch (const ProgramFailure& failure) {
+    EXPECT_EQ(failure.failure, 6);
+    EXPECT_EQ(failure.location % 1000, line);
+  }
+}
+
+TEST(Screens, BannerAndCompletion) {
+  MemoryHost host;
+  showBanner(host.console.screen, {"TITLE", "V"}, 1);
+  EXPECT_EQ(host.row(2).substr(0, 6), "TITLE ");
+  EXPECT_EQ(host.row(3).substr(0, 2), "V ");
+  EXPECT_EQ(host.cursor(), std::make_pair(5, 1)) << "the first question on row 5";
+  EXPECT_EQ(host.console.screen.state().cell(2, 1).attribute, 14);
+  showCompletion(host.console.screen, "DONE");
+  EXPECT_EQ(host.row(11).substr(0, 5), "DONE ");
+  EXPECT_EQ(host.row(2), std::string(80, ' '));
+  EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
+}
+
+}  // namespace
+}  // namespace vx
