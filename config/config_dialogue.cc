@@ -8,6 +8,7 @@
 #include "protocol_menu.h"
 #include "questions.h"
 #include "startup_batch.h"
+#include "version.h"
 
 namespace vx {
 
@@ -62,7 +63,7 @@ void runConfigDialogue(Console& console) {
   answers.protocolNumber = 0;
   answers.lineEndText = "\r\n";
   showBanner(console.screen,
-             {std::string(20, ' ') + "VORTELIX Configuration program", std::string(32, ' ') + "V5.1"},
+             {std::string(20, ' ') + "VORTELIX Configuration program", std::string(32, ' ') + VX_RELEASE},
              1);
   askQuestions(console, answers);
   writeConfigFile(console, answers);

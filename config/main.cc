@@ -1,12 +1,13 @@
 #include "command_line.h"
 #include "config_dialogue.h"
 #include "host.h"
+#include "version.h"
 
 namespace {
 
 constexpr vx::ProgramInfo kInfo = {
     "vxconfig",
-    "vxconfig V5.1",
+    "vxconfig " VX_RELEASE,
     R"(Usage: vxconfig [--help | --version]
 
 Asks the questions that set up VORTELIX, then writes its configuration:

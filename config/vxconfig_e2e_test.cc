@@ -9,6 +9,7 @@
 #include "dialogue_script.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
+#include "version.h"
 
 namespace vx {
 namespace {
@@ -46,7 +47,7 @@ TEST_P(VxconfigSizes, TypicalRunScreensFilesAndTerminalGivenBack) {
   auto s = start(options(rows, columns));
   EXPECT_EQ(s->row(1), padded("", columns));
   EXPECT_EQ(s->row(2), padded(std::string(20, ' ') + "VORTELIX Configuration program", columns));
-  EXPECT_EQ(s->row(3), padded(std::string(32, ' ') + "V5.1", columns));
+  EXPECT_EQ(s->row(3), padded(std::string(32, ' ') + VX_RELEASE, columns));
   EXPECT_EQ(s->row(4), padded("", columns));
   EXPECT_EQ(s->row(5), padded(kComPrompt, columns));
   EXPECT_EQ(s->cell(2, 21).foreground, kYellow);
@@ -88,7 +89,7 @@ TEST_F(VxconfigTerminal, FortyColumnsWrapTheTitle) {
   EXPECT_EQ(s->row(2), padded("", 40)) << "the title does not fit: a new row first";
   EXPECT_EQ(s->row(3), padded(std::string(20, ' ') + "VORTELIX Configurati", 40));
   EXPECT_EQ(s->row(4), padded("on program", 40));
-  EXPECT_EQ(s->row(5), padded(std::string(32, ' ') + "V5.1", 40));
+  EXPECT_EQ(s->row(5), padded(std::string(32, ' ') + VX_RELEASE, 40));
   EXPECT_EQ(s->row(7), "Enter COM port [1-4] (Some protocols may");
   EXPECT_EQ(s->cursor(), std::make_pair(8, 31));
 }
@@ -266,7 +267,7 @@ TEST_F(VxconfigTerminal, CommandLine) {
   o.arguments = {"--version"};
   PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output, "vxconfig V5.1\n");
+  EXPECT_EQ(version.output, "vxconfig " VX_RELEASE "\n");
   for (const char* help : {"--help", "-h", "/?"}) {
     o.arguments = {help};
     PipedRun run = runWithPipes(PROGRAM_PATH, "", o);

@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "host.h"
 #include "upload_list.h"
+#include "version.h"
 
 namespace {
 
