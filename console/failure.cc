@@ -1,24 +1,19 @@
 #include "failure.h"
 
+#include "failure_tables.h"
 #include "number_text.h"
 
 #include <cfenv>
+#include <iterator>
 #include <string_view>
 
 namespace vx {
 
 namespace {
 
-// Only files that make failure-capable calls need a number; keep the order,
-// since the numbers are what users report.
-constexpr std::string_view kSourceFiles[] = {
-    "screen.cc",       "answer_input.cc",  "output_files.cc", "config_dialogue.cc",
-    "protocol_menu.cc", "config_file.cc",   "startup_batch.cc", "upload_list.cc",
-};
-
 std::string_view baseName(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 }  // namespace
@@ -27,7 +22,7 @@ int programLocation(const CallSite& where) {
   std::string_view name = baseName(where.file);
   int fileNumber = 0;
   for (size_t i = 0; i < std::size(kSourceFiles); ++i) {
-    if (kSourceFiles[i] == name) fileNumber = static_cast<int>(i) + 1;
+    if (baseName(kSourceFiles[i]) == name) fileNumber = static_cast<int>(i) + 1;
   }
   return fileNumber * 1000 + where.line;
 }

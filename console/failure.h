@@ -23,8 +23,9 @@ struct ProgramFailure {
 };
 
 // The number a failure report shows for a place in the source: 1000 times the
-// number of its source file (a fixed table, listed in the README) plus its
-// line. Stable for a given build, and it leads a maintainer to the call.
+// number of its source file (doc/source_files.tsv, listed in the README) plus
+// its line. Stable for a given build, and it leads a maintainer to the call.
+// Paths of either separator are accepted.
 int programLocation(const CallSite& where);
 
 // Ends the run with the failure report for `failure` at the caller's place.

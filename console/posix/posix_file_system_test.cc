@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <set>
 
 #include "failure.h"
+#include "failure_tables.h"
 #include "output_files.h"
 #include "scratch_directory.h"
 #include "signals.h"
@@ -203,6 +205,16 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
   EXPECT_EQ(status, 70);
   EXPECT_EQ(scratch_.read("OLD"), "keep");
   EXPECT_EQ(scratch_.names(), Names{"OLD"});
+}
+
+// The failures this host can produce are those the failure table marks so:
+// every host error's, no such drive, a full disk, and the core's own.
+TEST(DosErrorFor, TheFailureTableMarksWhatThisHostProduces) {
+  std::set<int> produced = {failureForDosError({false, 15}), 61, 5, 6, 11, 54, 55, 64};
+  for (int error = 1; error < 134; ++error) produced.insert(failureForDosError(dosErrorFor(error)));
+  for (const FailureEntry& entry : kFailureTable) {
+    EXPECT_EQ(entry.onPosix, produced.count(entry.failure) == 1) << entry.failure;
+  }
 }
 
 TEST(DosErrorFor, HostErrorsOntoTheDosTables) {
