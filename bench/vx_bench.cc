@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogue_script.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -25,17 +26,6 @@ struct Scenario {
   std::string answers;
 };
 
-std::string lines(const std::vector<std::string>& answers, const char* end) {
-  std::string text;
-  for (const std::string& a : answers) text += a + end;
-  return text;
-}
-
-std::vector<std::string> typicalAnswers() {
-  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM",
-          "y", "t", "c", "n", "y", "9"};
-}
-
 std::vector<Scenario> scenarios() {
   std::vector<std::string> retries = typicalAnswers();
   retries.insert(retries.begin(), 30, "7");
@@ -45,9 +35,9 @@ std::vector<Scenario> scenarios() {
     names.push_back("y");
   }
   return {
-      {"typical vxconfig run", VXCONFIG_PATH, "Enter COM port", lines(typicalAnswers(), "\r")},
-      {"vxconfig, 30 retries, scrolling", VXCONFIG_PATH, "Enter COM port", lines(retries, "\r")},
-      {"quildrop, 100 names", QUILDROP_PATH, "(100 MAX)", lines(names, "\r")},
+      {"typical vxconfig run", VXCONFIG_PATH, "Enter COM port", typed(typicalAnswers())},
+      {"vxconfig, 30 retries, scrolling", VXCONFIG_PATH, "Enter COM port", typed(retries)},
+      {"quildrop, 100 names", QUILDROP_PATH, "(100 MAX)", typed(names)},
   };
 }
 

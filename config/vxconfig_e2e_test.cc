@@ -32,9 +32,6 @@ class VxconfigTerminal : public ::testing::Test {
     EXPECT_TRUE(session->waitForText("Enter COM port")) << session->screenText();
     return session;
   }
-  static std::string padded(const std::string& text, size_t width = 80) {
-    return text + std::string(width - text.size(), ' ');
-  }
 
   ScratchDirectory dir_;
 };

@@ -13,12 +13,7 @@ namespace {
 class OutputFilesTest : public ::testing::Test {
  protected:
   int failureOf(void (*action)(OutputFiles&)) {
-    try {
-      action(files_);
-    } catch (const ProgramFailure& failure) {
-      return failure.failure;
-    }
-    return 0;
+    return vx::failureOf([&] { action(files_); });
   }
 
   MemoryFileSystem disk_;

@@ -19,9 +19,6 @@ class QuildropTerminal : public ::testing::Test {
     o.workingDirectory = dir_.path();
     return o;
   }
-  static std::string padded(const std::string& text) {
-    return text + std::string(80 - text.size(), ' ');
-  }
 
   ScratchDirectory dir_;
 };

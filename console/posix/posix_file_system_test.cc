@@ -14,6 +14,7 @@
 
 #include "failure.h"
 #include "failure_tables.h"
+#include "memory_console.h"
 #include "output_files.h"
 #include "scratch_directory.h"
 #include "signals.h"
@@ -31,14 +32,6 @@ class PosixFileSystemTest : public ::testing::Test {
     return roots;
   }
 
-  int failureOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const ProgramFailure& failure) {
-      return failure.failure;
-    }
-    return 0;
-  }
   // Writes `text` under the DOS name and closes it: the failure, or 0.
   int writeWhole(std::string_view dosName, std::string_view text) {
     int failure = failureOf([&] {
@@ -109,6 +102,14 @@ TEST_F(PosixFileSystemTest, AbandonedFileLeavesTheOldOneAndNothingBeside) {
   files_.closeAllFiles();
   EXPECT_EQ(scratch_.read("VORTELIX.CFG"), "old");
   EXPECT_EQ(scratch_.names(), Names{"VORTELIX.CFG"});
+}
+
+TEST_F(PosixFileSystemTest, RenameRefusedAtCloseIsItsFailureAndLeavesNothing) {
+  files_.openOutput(1, "BATCHFLE");
+  files_.fileText(1, "new");
+  scratch_.makeDirectory("BATCHFLE/inside");  // the name became a directory meanwhile
+  EXPECT_EQ(failureOf([&] { files_.closeFile(1); }), 75);
+  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"}) << "the new file is gone";
 }
 
 TEST_F(PosixFileSystemTest, ReadOnlyFileIsRefusedWhoeverRuns) {

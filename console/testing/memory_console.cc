@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "failure.h"
 #include "run_end.h"
 
 namespace vx {
@@ -88,6 +89,15 @@ std::optional<DosError> MemoryFileSystem::close(int handle) {
 void MemoryFileSystem::discard(int handle) {
   discarded.push_back(open_.at(handle).path);
   open_.erase(handle);
+}
+
+int failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const ProgramFailure& failure) {
+    return failure.failure;
+  }
+  return 0;
 }
 
 std::string rowText(const ScreenState& screen, int r) {

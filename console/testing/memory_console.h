@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -103,6 +104,9 @@ class MemoryFileSystem : public FileSystem {
   int nextHandle_ = 0;
   int calls_[3] = {};
 };
+
+// The failure number that `action` ends with through runFailure, or 0.
+int failureOf(const std::function<void()>& action);
 
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);

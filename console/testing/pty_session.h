@@ -108,6 +108,11 @@ bool outputFull(const UnreadRun& run);
 // signal that ended it; -1 (after killing it) when it did not end in time.
 int finish(UnreadRun& run, std::chrono::milliseconds limit);
 
+// `text` filled with blanks to `width`: a row as the terminal shows it.
+inline std::string padded(const std::string& text, size_t width = 80) {
+  return text + std::string(width - text.size(), ' ');
+}
+
 // Whether two terminal modes agree in every flag and control character.
 bool sameMode(const termios& a, const termios& b);
 
