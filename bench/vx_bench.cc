@@ -76,7 +76,9 @@ bool reportRuns() {
                   session.peakResidentKiB() <= kMaxResidentKiB;
     std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown, perCharacter,
                 session.peakResidentKiB(),
-                status != 0 ? "  (did not complete)" : runMet ? "" : "  (over the target)");
+                status != 0 ? "  (did not complete)"
+                : runMet    ? ""
+                            : "  (over the target)");
     met = met && runMet;
   }
   return met;
@@ -145,9 +147,10 @@ void reportStartup() {
     minimal.push_back(secondsToPrompt(MINIMAL_PROMPT_PATH, "Enter COM port"));
   }
   double ratio = median(program) / median(minimal);
-  std::printf("start-up to first prompt (median of %d alternating runs): vxconfig %.2f ms, "
-              "minimal C program %.2f ms, ratio %.2f\n",
-              kRuns, median(program) * 1e3, median(minimal) * 1e3, ratio);
+  std::printf(
+      "start-up to first prompt (median of %d alternating runs): vxconfig %.2f ms, "
+      "minimal C program %.2f ms, ratio %.2f\n",
+      kRuns, median(program) * 1e3, median(minimal) * 1e3, ratio);
 }
 
 }  // namespace
@@ -159,9 +162,10 @@ int main(int argc, char** argv) {
   bool writesMet = vx::reportWritesPerKeystroke();
   vx::reportStartup();
   if (check && !(runsMet && writesMet)) {
-    std::printf("a target was missed: at most %.2f bytes per character shown, %.0f write per "
-                "echoed keystroke, %ld KiB resident\n",
-                vx::kMaxBytesPerCharacter, vx::kMaxWritesPerKeystroke, vx::kMaxResidentKiB);
+    std::printf(
+        "a target was missed: at most %.2f bytes per character shown, %.0f write per "
+        "echoed keystroke, %ld KiB resident\n",
+        vx::kMaxBytesPerCharacter, vx::kMaxWritesPerKeystroke, vx::kMaxResidentKiB);
     return 1;
   }
   return 0;

@@ -30,8 +30,8 @@ void askQuestions(Console& console, ConfigAnswers& a) {
   AnswerInput& input = console.input;
   a.comPort = askWholeNumber(
       input, "Enter COM port [1-4] (Some protocols may only support COM1 and COM2): ", 1, 4);
-  a.lineMode = askChoice(input, "Enter Communications Mode (M)ODEM or (D)DIRECT: ",
-                         {{'M', "MODEM"}, {'D', "DIRECT"}});
+  a.lineMode = askChoice(
+      input, "Enter Communications Mode (M)ODEM or (D)DIRECT: ", {{'M', "MODEM"}, {'D', "DIRECT"}});
   a.lineSpeed = askLineSpeed(console, a.lineMode == "DIRECT" ? "Enter communications speed: "
                                                              : "Enter actual modem speed: ");
   a.downloadDir = input.askText("Enter path (including drive) to where DOWNLOADS will go to: ");
@@ -62,9 +62,10 @@ void runConfigDialogue(Console& console) {
   ConfigAnswers answers;
   answers.protocolNumber = 0;
   answers.lineEndText = "\r\n";
-  showBanner(console.screen,
-             {std::string(20, ' ') + "VORTELIX Configuration program", std::string(32, ' ') + VX_RELEASE},
-             1);
+  showBanner(
+      console.screen,
+      {std::string(20, ' ') + "VORTELIX Configuration program", std::string(32, ' ') + VX_RELEASE},
+      1);
   askQuestions(console, answers);
   writeConfigFile(console, answers);
   writeStartupBatch(console, answers);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "dialogue_script.h"
-#include "run_end.h"
 #include "memory_console.h"
+#include "run_end.h"
 
 namespace vx {
 namespace {

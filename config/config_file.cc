@@ -8,9 +8,9 @@ void writeConfigFile(Console& console, const ConfigAnswers& a) {
   files.fileNumber(1, a.comPort);
   files.fileText(1, a.lineEndText);
   // The file's order, which is not the order of the questions.
-  for (const std::string* text : {&a.lineMode, &a.lineSpeed, &a.downloadDir, &a.batchEntry,
-                                  &a.alarmMode, &a.protocolDir, &a.programDir, &a.monitorType,
-                                  &a.keysMode}) {
+  for (const std::string* text :
+       {&a.lineMode, &a.lineSpeed, &a.downloadDir, &a.batchEntry, &a.alarmMode, &a.protocolDir,
+        &a.programDir, &a.monitorType, &a.keysMode}) {
     files.fileText(1, *text);
     files.fileText(1, a.lineEndText);
   }

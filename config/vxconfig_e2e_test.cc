@@ -188,7 +188,8 @@ TEST_F(VxconfigTerminal, ResizeRepaintsFromTheGrid) {
   auto s = start(options());
   size_t before = s->output().size();
   s->resize(30, 100);
-  ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
+  ASSERT_TRUE(
+      s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
   ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(5, 71); }));
   EXPECT_EQ(s->row(2).substr(0, 50), std::string(20, ' ') + "VORTELIX Configuration program");
   s->type("1\r");

@@ -51,7 +51,9 @@ TEST_F(VxconfigEnding, KeysTypedWithTheBreakAreNeverTaken) {
     auto s = start();
     s->type("12");
     ASSERT_TRUE(showsAnswer(*s, "12")) << s->screenText();
-    s->type("\x03" "9\r");
+    s->type(
+        "\x03"
+        "9\r");
     EXPECT_EQ(s->waitExit(), 130);
     EXPECT_EQ(s->row(5).substr(0, 72), kComPrompt + std::string("12")) << round;
     EXPECT_EQ(s->row(5)[72], ' ') << "the 9 after the break is not shown";
@@ -61,8 +63,8 @@ TEST_F(VxconfigEnding, KeysTypedWithTheBreakAreNeverTaken) {
 }
 
 TEST_F(VxconfigEnding, EveryTerminatingSignalGivesTheTerminalBack) {
-  for (int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP,
-                     SIGSYS}) {
+  for (int signal :
+       {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS}) {
     auto s = start();
     s->type("1");
     ASSERT_TRUE(showsAnswer(*s, "1"));
@@ -106,7 +108,8 @@ TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
 
   size_t before = s->output().size();
   s->type("\r");  // the helper's fg
-  ASSERT_TRUE(s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
+  ASSERT_TRUE(
+      s->waitUntil([&] { return s->output().find("\x1b[2J", before) != std::string::npos; }));
   ASSERT_TRUE(showsAnswer(*s, "ab")) << s->screenText();
   EXPECT_EQ(s->screenText().find("[stopped]"), std::string::npos) << "the screen drawn anew";
   s->type("c");

@@ -13,7 +13,9 @@ constexpr size_t kMaxMantissaDigits = 18;
 constexpr int kMaxExponentDigitsValue = 324;
 constexpr int kMaxEffectiveExponent = 306;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int digitValue(char c) {
   if (isDigit(c)) return c - '0';
@@ -28,9 +30,20 @@ float radixNumber(std::string_view s) {
   size_t i = 0;
   if (!s.empty()) {
     switch (s[0]) {
-      case 'H': case 'h': base = 16; i = 1; break;
-      case 'O': case 'o': case 'Q': case 'q': i = 1; break;
-      case 'B': case 'b': base = 2; i = 1; break;
+      case 'H':
+      case 'h':
+        base = 16;
+        i = 1;
+        break;
+      case 'O':
+      case 'o':
+      case 'Q':
+      case 'q': i = 1; break;
+      case 'B':
+      case 'b':
+        base = 2;
+        i = 1;
+        break;
       default: break;  // base 8, and the character is not consumed
     }
   }
@@ -134,6 +147,8 @@ std::optional<float> numberField(std::string_view line) {
   return decimalNumber(line.substr(start));
 }
 
-float wholePart(float x) { return std::floor(x); }
+float wholePart(float x) {
+  return std::floor(x);
+}
 
 }  // namespace vx

@@ -1,8 +1,8 @@
 #include "answer_input.h"
 
 #include "answer_fields.h"
-#include "run_end.h"
 #include "failure.h"
+#include "run_end.h"
 
 namespace vx {
 
@@ -58,8 +58,7 @@ std::string AnswerInput::readAnswerLine(std::string_view prompt) {
       case KeyKind::InputEnded:
         throw RunEnd{kExitFailure, "the input ended before the last answer", {}};
       case KeyKind::Ignored:
-      case KeyKind::Wake:
-        break;
+      case KeyKind::Wake: break;
     }
   }
 }

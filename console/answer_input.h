@@ -21,8 +21,7 @@ class AnswerInput {
   std::string askText(std::string_view prompt);
   // As askText, returning the number field; failure 6, at the caller's
   // place, when the value is too large for a Number.
-  float askNumber(std::string_view prompt,
-                  CallSite where = {});
+  float askNumber(std::string_view prompt, CallSite where = {});
 
  private:
   std::string readAnswerLine(std::string_view prompt);

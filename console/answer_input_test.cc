@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "run_end.h"
 #include "failure.h"
 #include "memory_console.h"
+#include "run_end.h"
 
 namespace vx {
 namespace {

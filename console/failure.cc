@@ -1,11 +1,11 @@
 #include "failure.h"
 
-#include "failure_tables.h"
-#include "number_text.h"
-
 #include <cfenv>
 #include <iterator>
 #include <string_view>
+
+#include "failure_tables.h"
+#include "number_text.h"
 
 namespace vx {
 
@@ -32,8 +32,8 @@ void runFailure(int failure, CallSite where) {
 }
 
 std::string failureReport(int failure, int location) {
-  return "Error" + numberText(static_cast<float>(failure)) + " at pgm-ctr:" +
-         numberText(static_cast<float>(location));
+  return "Error" + numberText(static_cast<float>(failure)) +
+         " at pgm-ctr:" + numberText(static_cast<float>(location));
 }
 
 std::optional<int> takePendingArithmeticFailure() {

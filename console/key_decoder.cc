@@ -6,10 +6,18 @@ namespace {
 
 constexpr uint8_t kEsc = 27;
 
-bool isParameterOrIntermediate(uint8_t b) { return b >= 0x20 && b <= 0x3f; }
-bool isFinal(uint8_t b) { return b >= 0x40 && b <= 0x7e; }
-bool isUtf8Lead(uint8_t b) { return b >= 0xc0 && b <= 0xf7; }
-bool isUtf8Continuation(uint8_t b) { return b >= 0x80 && b <= 0xbf; }
+bool isParameterOrIntermediate(uint8_t b) {
+  return b >= 0x20 && b <= 0x3f;
+}
+bool isFinal(uint8_t b) {
+  return b >= 0x40 && b <= 0x7e;
+}
+bool isUtf8Lead(uint8_t b) {
+  return b >= 0xc0 && b <= 0xf7;
+}
+bool isUtf8Continuation(uint8_t b) {
+  return b >= 0x80 && b <= 0xbf;
+}
 
 }  // namespace
 
@@ -104,8 +112,7 @@ bool KeyDecoder::sequence(uint8_t byte, std::vector<Key>& keys) {
         return true;
       }
       break;
-    case State::kGround:
-      break;
+    case State::kGround: break;
   }
   // A byte that cannot continue the sequence: the broken sequence is one
   // ignored key, and the byte starts afresh.

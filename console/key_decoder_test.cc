@@ -50,7 +50,10 @@ const Case kTerminalCases[] = {
     {"F1 to F4 as SS3, F5 and F12 as CSI", "\x1bOP\x1bOS\x1b[15~\x1b[24~", "...."},
     {"modified function key", "\x1b[15;2~", "."},
     {"Linux console F1 and F5", "\x1b[[A\x1b[[E", ".."},
-    {"Alt with a letter", "\x1b" "a", "."},
+    {"Alt with a letter",
+     "\x1b"
+     "a",
+     "."},
     {"Alt with a sequence", "\x1b\x1b[A", ".."},
     {"Tab, Ctrl-C, Ctrl-Z, NUL", std::string("\t\x03\x1a\0", 4), "...."},
     {"UTF-8 characters are one ignored key each", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", "..."},

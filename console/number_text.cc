@@ -19,8 +19,9 @@ std::string roundedForm(double magnitude) {
   char buffer[32];
   // Scientific with 15 digits after the point is exactly 16 significant
   // digits of the exact binary value, rounded to nearest with ties to even.
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                           std::chars_format::scientific, 15).ptr;
+  auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 15)
+          .ptr;
   std::string_view text(buffer, end - buffer);  // d.ddddddddddddddde±XX
   std::string digits;
   digits += text[0];
@@ -60,8 +61,7 @@ std::string numberText(float x) {
   double magnitude = std::fabs(static_cast<double>(x));  // exact
   if (magnitude == std::floor(magnitude) && magnitude < 1e16) {
     char buffer[24];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer,
-                             static_cast<uint64_t>(magnitude)).ptr;
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(magnitude)).ptr;
     text.append(buffer, end);
   } else {
     text += roundedForm(magnitude);

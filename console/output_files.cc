@@ -33,7 +33,12 @@ int failureForDeviceCode(int code) {
     case 0: return 70;
     case 1: return 57;
     case 2: return 71;
-    case 4: case 6: case 7: case 8: case 10: case 11: return 72;
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11: return 72;
     case 9: return 27;
     case 12: return 57;
     default: return 51;  // 3, 5, and 13 to 15
@@ -94,6 +99,8 @@ void OutputFiles::fileNumber(int fileNumber, float x, CallSite where) {
   fileText(fileNumber, numberText(x), where);
 }
 
-void OutputFiles::fileNewLine(int fileNumber, CallSite where) { fileText(fileNumber, "\r\n", where); }
+void OutputFiles::fileNewLine(int fileNumber, CallSite where) {
+  fileText(fileNumber, "\r\n", where);
+}
 
 }  // namespace vx

@@ -109,10 +109,9 @@ TEST(OutputFilesOnAScreen, TheScreenIsSettledBeforeAFileIsBegun) {
 }
 
 TEST(FailureForDosError, SystemAndDeviceTables) {
-  const std::pair<int, int> system[] = {{0, 51}, {1, 51},  {2, 53},  {3, 76},  {4, 67},
-                                        {5, 75}, {6, 51},  {7, 51},  {8, 7},   {9, 51},
-                                        {14, 51}, {15, 53}, {16, 75}, {17, 74}, {18, 53},
-                                        {19, 51}, {200, 51}};
+  const std::pair<int, int> system[] = {{0, 51},  {1, 51},  {2, 53},  {3, 76},  {4, 67},  {5, 75},
+                                        {6, 51},  {7, 51},  {8, 7},   {9, 51},  {14, 51}, {15, 53},
+                                        {16, 75}, {17, 74}, {18, 53}, {19, 51}, {200, 51}};
   for (auto [code, failure] : system) EXPECT_EQ(failureForDosError({false, code}), failure) << code;
   const std::pair<int, int> device[] = {{0, 70},  {1, 57},  {2, 71},  {3, 51},  {4, 72},
                                         {5, 51},  {6, 72},  {7, 72},  {8, 72},  {9, 27},

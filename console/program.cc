@@ -29,8 +29,8 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   try {
     dialogue(console);
   } catch (const ProgramFailure& failure) {
-    std::string report = failureReport(takePendingArithmeticFailure().value_or(failure.failure),
-                                       failure.location);
+    std::string report =
+        failureReport(takePendingArithmeticFailure().value_or(failure.failure), failure.location);
     console.screen.writeFailureReport(report);
     result = {kExitFailure, {}, oneLine(report)};
   } catch (const RunEnd& end) {

@@ -4,9 +4,9 @@
 
 #include <cfenv>
 
-#include "run_end.h"
 #include "failure.h"
 #include "memory_console.h"
+#include "run_end.h"
 
 namespace vx {
 namespace {

@@ -11,7 +11,9 @@ namespace {
 
 TEST(AskChoice, LettersInEitherCaseAndKeywordsExactly) {
   const std::pair<const char*, const char*> cases[] = {
-      {"m\r", "MODEM"}, {"D\r", "DIRECT"}, {"MODEM\r", "MODEM"},
+      {"m\r", "MODEM"},
+      {"D\r", "DIRECT"},
+      {"MODEM\r", "MODEM"},
       // Refused and asked again: a keyword in another case, with a blank, a
       // longer answer, nothing.
       {"modem\rMODEM \rmd\r\rd\r", "DIRECT"},

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "run_end.h"
 #include "failure.h"
 #include "number_text.h"
+#include "run_end.h"
 
 namespace vx {
 
@@ -18,7 +18,9 @@ void Screen::openScreen() {
   display_.open(state_);
 }
 
-void Screen::closeScreen() { display_.close(); }
+void Screen::closeScreen() {
+  display_.close();
+}
 
 void Screen::writeChar(uint8_t c) {
   if (c == 13) {
@@ -102,8 +104,8 @@ void Screen::clearScreen() {
 
 void Screen::setTextColour(int colour, CallSite where) {
   if (colour < 0 || colour > 31) runFailure(5, where);
-  state_.attribute = static_cast<uint8_t>((state_.attribute & 0x70) | (colour & 0x0f) |
-                                          (colour >= 16 ? 0x80 : 0));
+  state_.attribute =
+      static_cast<uint8_t>((state_.attribute & 0x70) | (colour & 0x0f) | (colour >= 16 ? 0x80 : 0));
 }
 
 void Screen::writeFailureReport(std::string_view report) {

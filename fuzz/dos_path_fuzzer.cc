@@ -40,7 +40,8 @@ std::string directory(const std::string& base, std::string_view line) {
 
 std::vector<std::string_view> splitLines(std::string_view input) {
   std::vector<std::string_view> lines;
-  for (size_t end; (end = input.find('\n')) != std::string_view::npos; input.remove_prefix(end + 1)) {
+  for (size_t end; (end = input.find('\n')) != std::string_view::npos;
+       input.remove_prefix(end + 1)) {
     lines.push_back(input.substr(0, end));
   }
   lines.push_back(input);

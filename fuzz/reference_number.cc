@@ -111,7 +111,9 @@ ReferenceNumber nearest(const Big& num, const Big& den) {
   return {false, std::ldexp(static_cast<float>(q), -scale)};
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

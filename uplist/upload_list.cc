@@ -47,8 +47,8 @@ void writeListFile(Console& console, int nameCount, const UploadNames& uploadNam
 void runUploadListDialogue(Console& console) {
   Screen& screen = console.screen;
   showBanner(screen, {"        QUILDROP (Creates list of filenames to be uploaded)"}, 2);
-  int nameCount = static_cast<int>(
-      askWholeNumber(console.input, "Enter number of filenames to be entered (100 MAX): ", 1, kMaxNames));
+  int nameCount = static_cast<int>(askWholeNumber(
+      console.input, "Enter number of filenames to be entered (100 MAX): ", 1, kMaxNames));
   screen.clearScreen();
   screen.newLine();
   UploadNames uploadNames;

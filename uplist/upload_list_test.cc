@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "run_end.h"
 #include "memory_console.h"
+#include "run_end.h"
 
 namespace vx {
 namespace {
@@ -23,8 +23,8 @@ TEST(UploadList, CountsThatAreAskedAgain) {
   host.keys.type("0\r-1\r101\r2.5\rnone\r\r");
   host.run(runUploadListDialogue);  // ends when the keys run out
   EXPECT_EQ(rowsStartingWith(host, kCountPrompt), 7);
-  EXPECT_EQ(host.row(2), "        QUILDROP (Creates list of filenames to be uploaded)" +
-                             std::string(21, ' '));
+  EXPECT_EQ(host.row(2),
+            "        QUILDROP (Creates list of filenames to be uploaded)" + std::string(21, ' '));
   EXPECT_EQ(host.row(5).substr(0, 52), std::string(kCountPrompt) + "0");
   EXPECT_EQ(host.row(11), std::string(kCountPrompt) + std::string(29, ' '));
   EXPECT_TRUE(host.files.files.empty());
@@ -127,8 +127,8 @@ TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
 TEST(UploadList, DiskFaultsWhileWritingTheList) {
   using Op = MemoryFileSystem::Operation;
   const std::pair<MemoryFileSystem::Fault, int> cases[] = {
-      {{Op::kCreate, 1, {false, 3}}, 76}, {{Op::kCreate, 1, {false, 5}}, 75},
-      {{Op::kCreate, 1, {true, 0}}, 70},  {{Op::kCreate, 1, {false, 4}}, 67},
+      {{Op::kCreate, 1, {false, 3}}, 76},      {{Op::kCreate, 1, {false, 5}}, 75},
+      {{Op::kCreate, 1, {true, 0}}, 70},       {{Op::kCreate, 1, {false, 4}}, 67},
       {{Op::kWrite, 1, {false, 0, true}}, 61}, {{Op::kWrite, 5, {true, 2}}, 71},
       {{Op::kClose, 1, {false, 0, true}}, 61}, {{Op::kClose, 1, {true, 10}}, 72},
   };
@@ -141,7 +141,8 @@ TEST(UploadList, DiskFaultsWhileWritingTheList) {
     EXPECT_EQ(end.exitStatus, kExitFailure);
     std::string expected = "Error " + std::to_string(failure) + " at pgm-ctr: 8";
     EXPECT_EQ(end.report.substr(0, expected.size()), expected) << end.report;
-    EXPECT_EQ(host.files.files, (std::map<std::string, std::string>{{"BATCHFLE", "OLD\r\n***\r\n"}}))
+    EXPECT_EQ(host.files.files,
+              (std::map<std::string, std::string>{{"BATCHFLE", "OLD\r\n***\r\n"}}))
         << expected;
     EXPECT_EQ(host.files.openCount(), 0u);
   }

@@ -17,7 +17,9 @@ namespace {
 constexpr DosError kNoSuchDrive{false, 15};
 constexpr DosError kPathNotFound{false, 3};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -77,8 +79,8 @@ DriveRoots DriveRoots::fromEnvironment() {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
-  std::string root = drive >= 0 && !roots.mapped[drive].empty() ? roots.mapped[drive]
-                                                                 : roots.workingDirectory;
+  std::string root =
+      drive >= 0 && !roots.mapped[drive].empty() ? roots.mapped[drive] : roots.workingDirectory;
   if (!isDirectory(root)) return {{}, kNoSuchDrive};
   if (location.error) return {{}, location.error};
 

@@ -1,7 +1,6 @@
 #include "host_paths.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -74,12 +73,11 @@ TEST_F(DosPathTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirectory
 TEST_F(DosPathTest, Errors) {
   mapDrive('Q', "/missing");
   const std::pair<const char*, int> cases[] = {
-      {"1:\\X", 3},          // no drive: a directory "1:" that does not exist
-      {"Q:\\X", 15},         // a root that does not exist
-      {"\\NOPE\\X", 3},      // a missing directory
-      {"C:\\SUB\\", 5},      // names a directory
-      {"C:", 5},
-      {"SUB\\..", 5},
+      {"1:\\X", 3},      // no drive: a directory "1:" that does not exist
+      {"Q:\\X", 15},     // a root that does not exist
+      {"\\NOPE\\X", 3},  // a missing directory
+      {"C:\\SUB\\", 5},  // names a directory
+      {"C:", 5},        {"SUB\\..", 5},
   };
   for (auto [path, code] : cases) {
     auto error = errorOf(path);

@@ -26,7 +26,9 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string nameOf(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);
+}
 
 // The file a path finally names: a symbolic link is followed to its target,
 // which is what gets replaced; the link stays. Nothing after too many links.
@@ -49,7 +51,8 @@ std::string randomPart() {
   if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     // Only uniqueness matters here, and creating with O_EXCL makes sure of it.
     fallback = fallback * 6364136223846793005UL + static_cast<unsigned long>(clock());
-    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(fallback >> (8 * i));
+    for (size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(fallback >> (8 * i));
   }
   std::string part;
   for (unsigned char b : bytes) part += kLetters[b % (sizeof kLetters - 1)];
@@ -99,13 +102,20 @@ bool flushDirectory(const std::string& directory) {
 
 DosError dosErrorFor(int errorNumber) {
   switch (errorNumber) {
-    case ENOENT: case ENOTDIR: return {false, 3};  // path not found
-    case EACCES: case EPERM: case EISDIR: case ETXTBSY: return kAccessDenied;
-    case ENOSPC: case EDQUOT: return kAccessDenied;  // no room for a new entry
-    case EMFILE: case ENFILE: return {false, 4};  // no free handle
+    case ENOENT:
+    case ENOTDIR: return {false, 3};  // path not found
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return kAccessDenied;  // no room for a new entry
+    case EMFILE:
+    case ENFILE: return {false, 4};  // no free handle
     case ENOMEM: return {false, 8};
     case EROFS: return {true, 0};  // write-protected
-    case ENXIO: case ENODEV: return {true, 2};  // drive not ready
+    case ENXIO:
+    case ENODEV: return {true, 2};  // drive not ready
     case EIO: return kWriteFault;
     default: return {false, 0};
   }

@@ -40,7 +40,9 @@ PosixKeys::PosixKeys(int fd, Display* display)
   }
 }
 
-PosixKeys::~PosixKeys() { restoreMode(); }
+PosixKeys::~PosixKeys() {
+  restoreMode();
+}
 
 void PosixKeys::enterRawMode() {
   termios raw = savedMode_;
@@ -132,9 +134,7 @@ Key PosixKeys::waitKey() {
     }
     if (ended_) return {KeyKind::InputEnded};
     switch (waitForInput(decoder_.awaitingEscape() ? kEscapeTimeoutMs : -1)) {
-      case Wait::kReadable:
-        readBytes();
-        break;
+      case Wait::kReadable: readBytes(); break;
       case Wait::kTimedOut: {
         std::vector<Key> decoded;
         decoder_.escapeTimedOut(decoded);

@@ -151,7 +151,9 @@ void TerminalDisplay::drawCell(int row, int column) {
   if (column < columns_) ++cursorColumn_;
 }
 
-void TerminalDisplay::charWritten(int row, int column) { drawCell(row, column); }
+void TerminalDisplay::charWritten(int row, int column) {
+  drawCell(row, column);
+}
 
 void TerminalDisplay::lineEnded(bool scrolled) {
   if (!scrolled) return;  // the cursor moves when something needs it there

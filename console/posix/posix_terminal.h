@@ -47,7 +47,6 @@ class TerminalDisplay : public Display {
   void flush() override;
   void settle() override;
 
-
  private:
   void takeOver();
   void querySize();

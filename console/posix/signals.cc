@@ -15,7 +15,7 @@ namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
 // Every other signal whose default would end the process without a word:
 // each ends the run as SIGTERM does, the terminal given back.
-constexpr int kTerminatingSignals[] = {SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+constexpr int kTerminatingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
                                        SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS};
 
 struct CrashRestore {
@@ -51,7 +51,8 @@ size_t appendCursorReturn(char* out, int row, int column) {
   out[n++] = '[';
   char digits[12];
   int count = 0;
-  for (int r = row > 0 ? row : 1; r > 0 && count < 11; r /= 10) digits[count++] = static_cast<char>('0' + r % 10);
+  for (int r = row > 0 ? row : 1; r > 0 && count < 11; r /= 10)
+    digits[count++] = static_cast<char>('0' + r % 10);
   while (count > 0) out[n++] = digits[--count];
   out[n++] = 'H';
   if (column != 1) {

@@ -20,7 +20,9 @@ struct SignalFlags {
 extern SignalFlags signalFlags;
 
 // Whether a signal has asked for the run to end and the request is not yet taken.
-inline bool stopSignalled() { return signalFlags.interrupt || signalFlags.terminate; }
+inline bool stopSignalled() {
+  return signalFlags.interrupt || signalFlags.terminate;
+}
 
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();

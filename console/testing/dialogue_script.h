@@ -10,8 +10,8 @@ namespace vx {
 // modem, 9600, three directories, alarm on, names from a text file, colour,
 // no hot keys, protocol 9 fixed.
 inline std::vector<std::string> typicalAnswers() {
-  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM",
-          "y", "t", "c",    "n",          "y",            "9"};
+  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM", "y", "t", "c",
+          "n", "y", "9"};
 }
 
 // The answers as typed, each ended by Enter.

@@ -10,11 +10,16 @@ namespace vx {
 MemoryKeys& MemoryKeys::type(std::string_view bytes) {
   for (char c : bytes) {
     auto code = static_cast<unsigned char>(c);
-    if (code == 13) press({KeyKind::Enter});
-    else if (code == 8) press({KeyKind::Backspace});
-    else if (code == 27) press({KeyKind::Escape});
-    else if (code >= 32 && code <= 126) press({KeyKind::Character, c});
-    else press({KeyKind::Ignored});
+    if (code == 13)
+      press({KeyKind::Enter});
+    else if (code == 8)
+      press({KeyKind::Backspace});
+    else if (code == 27)
+      press({KeyKind::Escape});
+    else if (code >= 32 && code <= 126)
+      press({KeyKind::Character, c});
+    else
+      press({KeyKind::Ignored});
   }
   return *this;
 }
@@ -65,8 +70,7 @@ std::optional<DosError> MemoryFileSystem::create(std::string_view dosPath, int& 
   return std::nullopt;
 }
 
-std::optional<DosError> MemoryFileSystem::write(int handle, std::string_view bytes,
-                                                size_t& taken) {
+std::optional<DosError> MemoryFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
   if (auto error = faultAt(Operation::kWrite)) return error;
   taken = std::min(bytes.size(), spaceLeft);
   spaceLeft -= taken;

@@ -88,9 +88,9 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;  // the files in place
   std::optional<Fault> fault;
-  size_t spaceLeft = SIZE_MAX;          // bytes that still fit on the disk
-  std::vector<std::string> closed;      // paths put in place, in order
-  std::vector<std::string> discarded;   // paths dropped unfinished, in order
+  size_t spaceLeft = SIZE_MAX;         // bytes that still fit on the disk
+  std::vector<std::string> closed;     // paths put in place, in order
+  std::vector<std::string> discarded;  // paths dropped unfinished, in order
   size_t openCount() const { return open_.size(); }
 
  private:

@@ -58,7 +58,8 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     if (options.closedOutput) close(1);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     if (options.fileSizeLimit >= 0) {
-      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                   static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     execve(program.c_str(), argv.data(), envp.data());

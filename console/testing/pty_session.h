@@ -25,7 +25,7 @@ class PtySession {
     std::string workingDirectory = ".";
     std::vector<std::string> environment;  // NAME=value, added to a minimal one
     std::vector<std::string> arguments;
-    long fileSizeLimit = -1;  // bytes (RLIMIT_FSIZE), or -1 for none
+    long fileSizeLimit = -1;    // bytes (RLIMIT_FSIZE), or -1 for none
     bool closedOutput = false;  // start with standard output closed
   };
 
@@ -58,13 +58,13 @@ class PtySession {
   // The bytes typed and not yet read by the program.
   int unreadInput() const;
 
-  std::string row(int r) const;  // 1-based, every column
+  std::string row(int r) const;    // 1-based, every column
   std::string screenText() const;  // every row, each followed by '\n'
   CellView cell(int r, int c) const;
   std::pair<int, int> cursor() const;  // {row, column}, 1-based
   bool cursorVisible() const { return cursorVisible_; }
   const std::string& output() const { return output_; }
-  std::string errorOutput();  // what the program wrote to standard error
+  std::string errorOutput();     // what the program wrote to standard error
   termios terminalMode() const;  // the pseudo-terminal's mode now
   const termios& initialMode() const { return initialMode_; }  // before the program ran
   pid_t pid() const { return pid_; }
