@@ -39,7 +39,11 @@ std::optional<std::string> followLinks(std::string path) {
     if (n < 0) return errno == ENAMETOOLONG ? std::nullopt : std::optional(path);
     if (n == static_cast<ssize_t>(sizeof target)) return std::nullopt;
     std::string next(target, static_cast<size_t>(n));
-    path = next.front() == '/' ? next : directoryOf(path) + '/' + next;
+    if (next.front() == '/') {
+      path = std::move(next);
+    } else {
+      path = directoryOf(path).append("/").append(next);
+    }
   }
   return std::nullopt;
 }

@@ -97,7 +97,7 @@ TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
   std::string asking = sent();
   EXPECT_EQ(count(asking, kShow), 1u) << "shown at the first wait, and left so: " << asking;
   EXPECT_EQ(count(asking, kHide), 0u);
-  EXPECT_LT(asking.find(kShow), asking.find("1")) << "before the first key is awaited";
+  EXPECT_LT(asking.find(kShow), asking.find('1')) << "before the first key is awaited";
   screen_.settle();  // slow work ahead, with the cursor hidden as after an answer
   EXPECT_EQ(sent(), kHide);
 }
