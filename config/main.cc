@@ -25,7 +25,7 @@ Environment:
   VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for; an
                            unmapped drive is the working directory
   NO_COLOR                 when set and not empty, no colour is sent
-  CGASNOWCHK               accepted for compatibility; no effect here)",
+  CGASNOWCHK               read and ignored: it has no effect on a terminal)",
 };
 
 }  // namespace
