@@ -8,7 +8,7 @@ namespace {
 constexpr vx::ProgramInfo kInfo = {
     "vxconfig",
     "vxconfig " VX_RELEASE,
-    R"(Usage: vxconfig [--help | --version]
+    R"(Usage: vxconfig [--dosbox=FILE] [--help | --version]
 
 Asks the questions that set up VORTELIX, then writes its configuration:
 COM port (1-4), modem or direct line, line speed, the directories for
@@ -21,9 +21,17 @@ Files, written only after the last answer:
   \VORTELIX.BAT    in the root of the drive named by the VORTELIX
                    directory answer (C:\COMM gives C:\VORTELIX.BAT)
 
+Drives: --dosbox=FILE takes them from the mount lines of the [autoexec]
+section of DOSBox's configuration FILE (a relative directory there is taken
+from FILE's directory). Run vxconfig in the directory DOSBox shows as the
+current one: with "mount c ~/dos", in ~/dos/comm for C:\COMM; VORTELIX.CFG
+lands there and \VORTELIX.BAT in ~/dos.
+
 Environment:
-  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for; an
-                           unmapped drive is the working directory
+  VORTELIX_DOSBOX_CONF     FILE, when --dosbox is not given
+  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for, over the
+                           DOSBox mounts; an unmapped drive is the working
+                           directory
   NO_COLOR                 when set and not empty, no colour is sent
   CGASNOWCHK               read and ignored: it has no effect on a terminal)",
 };
@@ -31,6 +39,7 @@ Environment:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = vx::handleCommandLine(argc, argv, kInfo)) return *status;
-  return vx::runOnHost(kInfo.name, vx::runConfigDialogue);
+  vx::CommandLine options;
+  if (auto status = vx::handleCommandLine(argc, argv, kInfo, options)) return *status;
+  return vx::runOnHost(kInfo.name, vx::runConfigDialogue, options);
 }

@@ -19,18 +19,24 @@ Exit status: 0 completed, 1 failure report or input ended early,
 
 }  // namespace
 
-std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info) {
-  if (argc < 2) return std::nullopt;
+std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
+                                     CommandLine& options) {
+  constexpr std::string_view kDosbox = "--dosbox=";
+  std::optional<std::string_view> request;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg != "--help" && arg != "-h" && arg != "/?" && arg != "--version") {
+    if (arg.rfind(kDosbox, 0) == 0 && arg.size() > kDosbox.size()) {
+      options.dosboxConfig = arg.substr(kDosbox.size());
+    } else if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "--version") {
+      if (!request) request = arg;
+    } else {
       std::fprintf(stderr, "%s: unknown argument '%s' (try '%s --help')\n", info.name, argv[i],
                    info.name);
       return kExitUsage;
     }
   }
-  std::string_view first = argv[1];
-  if (first == "--version") {
+  if (!request) return std::nullopt;
+  if (*request == "--version") {
     std::printf("%s\n", info.version);
   } else {
     std::printf("%s\n%s\n", info.usage, kUsageFooter);

@@ -1,8 +1,9 @@
-// The command line both programs share: no arguments for the work itself,
-// only requests for help and the version.
+// The command line both programs share: nothing for the work itself but where
+// the drives come from, and requests for help and the version.
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace vx {
 
@@ -12,10 +13,16 @@ struct ProgramInfo {
   const char* usage;    // what --help prints before the keys and exit statuses
 };
 
+struct CommandLine {
+  std::string dosboxConfig;  // of --dosbox=FILE, or empty
+};
+
 // "--help", "-h" and "/?" print the usage, "--version" the version line, to
-// standard output; any other argument is named in an error on standard
+// standard output; "--dosbox=FILE" names the DOSBox configuration whose mount
+// lines map the drives; any other argument is named in an error on standard
 // error. Returns the exit status when the program is not to run (0 after help
-// or version, 2 after an error), nothing when there are no arguments.
-std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info);
+// or version, 2 after an error), nothing when it is to run with `options`.
+std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
+                                     CommandLine& options);
 
 }  // namespace vx

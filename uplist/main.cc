@@ -8,7 +8,7 @@ namespace {
 constexpr vx::ProgramInfo kInfo = {
     "quildrop",
     "quildrop " VX_VERSION,
-    R"(Usage: quildrop [--help | --version]
+    R"(Usage: quildrop [--dosbox=FILE] [--help | --version]
 
 Creates the list of file names that VORTELIX uploads in a batch. Asks how
 many names follow (1 to 100), then each full path and file name, each with
@@ -18,14 +18,21 @@ File, written only after the last name is confirmed:
   BATCHFLE   in the current directory: each name on a line of its own,
              then a line "***"; every line ends with CR LF
 
+Drives: --dosbox=FILE takes them from the mount lines of the [autoexec]
+section of DOSBox's configuration FILE (a relative directory there is taken
+from FILE's directory).
+
 Environment:
-  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for
+  VORTELIX_DOSBOX_CONF     FILE, when --dosbox is not given
+  VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for, over the
+                           DOSBox mounts
   NO_COLOR                 when set and not empty, no colour is sent)",
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto status = vx::handleCommandLine(argc, argv, kInfo)) return *status;
-  return vx::runOnHost(kInfo.name, vx::runUploadListDialogue);
+  vx::CommandLine options;
+  if (auto status = vx::handleCommandLine(argc, argv, kInfo, options)) return *status;
+  return vx::runOnHost(kInfo.name, vx::runUploadListDialogue, options);
 }

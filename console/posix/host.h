@@ -1,6 +1,7 @@
 // A program's run on this process's own terminal (or pipes) and file system.
 #pragma once
 
+#include "command_line.h"
 #include "console.h"
 
 namespace vx {
@@ -11,6 +12,12 @@ namespace vx {
 // output is not a terminal, for scripts that do not read the screen. A
 // standard stream that is not open is opened on /dev/null first, so that no
 // output file can take its descriptor.
-int runOnHost(const char* programName, void (*dialogue)(Console&));
+//
+// The drives come from `options`' DOSBox configuration, or else from the one
+// VORTELIX_DOSBOX_CONF names, when either is given, and from
+// VORTELIX_DRIVE_<letter>. A configuration that cannot be read or understood
+// is named on standard error with its line, and the run does not start:
+// exit status 2.
+int runOnHost(const char* programName, void (*dialogue)(Console&), const CommandLine& options);
 
 }  // namespace vx

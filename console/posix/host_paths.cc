@@ -16,6 +16,8 @@ namespace {
 
 constexpr DosError kNoSuchDrive{false, 15};
 constexpr DosError kPathNotFound{false, 3};
+constexpr DosError kWriteProtected{true, 0};
+constexpr DosError kNotReady{true, 2};
 
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -64,12 +66,19 @@ CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
 
 }  // namespace
 
-DriveRoots DriveRoots::fromEnvironment() {
+DriveRoots DriveRoots::fromEnvironment(const DosboxMounts& mounts) {
   DriveRoots roots;
   for (int drive = 0; drive < 26; ++drive) {
+    if (const auto& mount = mounts.drives[drive]) {
+      roots.mapped[drive] = mount->directory;
+      roots.kinds[drive] = mount->kind;
+    }
     std::string name = "VORTELIX_DRIVE_";
     name += static_cast<char>('A' + drive);
-    if (const char* value = std::getenv(name.c_str())) roots.mapped[drive] = value;
+    if (const char* value = std::getenv(name.c_str())) {
+      roots.mapped[drive] = value;
+      roots.kinds[drive] = MountKind::kDirectory;
+    }
   }
   char working[PATH_MAX];
   roots.workingDirectory = getcwd(working, sizeof working) ? working : ".";
@@ -79,8 +88,10 @@ DriveRoots DriveRoots::fromEnvironment() {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
-  std::string root =
-      drive >= 0 && !roots.mapped[drive].empty() ? roots.mapped[drive] : roots.workingDirectory;
+  bool mapped = drive >= 0 && !roots.mapped[drive].empty();
+  if (mapped && roots.kinds[drive] == MountKind::kWriteProtected) return {{}, kWriteProtected};
+  if (mapped && roots.kinds[drive] == MountKind::kImage) return {{}, kNotReady};
+  std::string root = mapped ? roots.mapped[drive] : roots.workingDirectory;
   if (!isDirectory(root)) return {{}, kNoSuchDrive};
   if (location.error) return {{}, location.error};
 

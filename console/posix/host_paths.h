@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosbox_config.h"
 #include "platform.h"
 
 namespace vx {
@@ -14,10 +15,12 @@ namespace vx {
 struct DriveRoots {
   // The directory each drive A to Z stands for; empty for the working directory.
   std::array<std::string, 26> mapped;
+  std::array<MountKind, 26> kinds{};  // what each mapped drive is
   std::string workingDirectory;
 
-  // VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z, and the working directory.
-  static DriveRoots fromEnvironment();
+  // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
+  // them (each a writable directory), and the working directory.
+  static DriveRoots fromEnvironment(const DosboxMounts& mounts = {});
 };
 
 struct HostPath {
@@ -28,7 +31,9 @@ struct HostPath {
 // Resolves a DOS path by the rules of locateDosPath. The current drive is the
 // mapped drive whose root holds the working directory (the deepest one), with
 // the working directory as its current directory; an unmapped drive's root is
-// the working directory. A root that is no directory is no such drive.
+// the working directory. A write-protected drive refuses every file as a
+// write-protected disk, a disk image as a drive not ready; a root that is no
+// directory is no such drive.
 // Directories on the way must exist; each name, and the file's own, matches
 // an existing entry regardless of case (an exact match first), else the file
 // is named as given. Total: any path on any state of the file system gives a

@@ -1,6 +1,7 @@
 #include "host_paths.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -88,6 +89,27 @@ TEST_F(DosPathTest, Errors) {
   EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
   mapDrive('F', "/work/FILE");
   EXPECT_EQ(errorOf("F:\\X"), (DosError{false, 15})) << "a drive that is a file";
+}
+
+TEST_F(DosPathTest, WriteProtectedDrivesAndDiskImages) {
+  mapDrive('E', "/d");
+  roots_.kinds[4] = MountKind::kWriteProtected;
+  EXPECT_EQ(errorOf("E:\\X"), (DosError{true, 0})) << "a write-protected disk: 70";
+  mapDrive('F', "/d/image.img");
+  roots_.kinds[5] = MountKind::kImage;
+  EXPECT_EQ(errorOf("F:\\X"), (DosError{true, 2})) << "the drive is not ready: 71";
+}
+
+TEST_F(DosPathTest, DriveVariablesWinOverTheMounts) {
+  DosboxMounts mounts;
+  mounts.drives[4] = Mount{base_ + "/d", MountKind::kWriteProtected};
+  mounts.drives[5] = Mount{base_ + "/work", MountKind::kDirectory};
+  setenv("VORTELIX_DRIVE_E", (base_ + "/work").c_str(), 1);
+  DriveRoots roots = DriveRoots::fromEnvironment(mounts);
+  unsetenv("VORTELIX_DRIVE_E");
+  EXPECT_EQ(roots.mapped[4], base_ + "/work");
+  EXPECT_EQ(roots.kinds[4], MountKind::kDirectory);
+  EXPECT_EQ(roots.mapped[5], base_ + "/work");
 }
 
 TEST_F(DosPathTest, OnlyALetterAndAColonMakeADrive) {

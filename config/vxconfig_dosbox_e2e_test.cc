@@ -1,0 +1,109 @@
+// vxconfig for DOSBox users: the drives from DOSBox's own configuration, and
+// the batch file it writes run by DOSBox itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dialogue_script.h"
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace vx {
+namespace {
+
+// A DOSBox configuration that mounts dos/ (relative: from the file's own
+// directory) as drive C and runs the batch file there, as its user would.
+constexpr const char* kConfiguration =
+    "[sdl]\n"
+    "fullscreen=false\n"
+    "[mixer]\n"
+    "nosound=true\n"
+    "[autoexec]\n"
+    "# drive C is the VORTELIX tree\n"
+    "mount c dos\n"
+    "mount d cd -t cdrom\n"
+    "c:\n"
+    "call C:\\VORTELIX.BAT\n"
+    "exit\n";
+
+class VxconfigDosbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* dir : {"dos/COMM/DL", "dos/work", "cd", "home"}) dir_.makeDirectory(dir);
+    dir_.write("dosbox.conf", kConfiguration);
+  }
+  PipedRun runVxconfig(const std::vector<std::string>& answers,
+                       const std::string& configuration = "") {
+    PtySession::Options o;
+    o.workingDirectory = dir_ / "dos/work";
+    o.arguments = {"--dosbox=" + (configuration.empty() ? dir_ / "dosbox.conf" : configuration)};
+    return runWithPipes(PROGRAM_PATH, typed(answers), o);
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(VxconfigDosbox, FilesLandWhereDosboxSeesThem) {
+  PipedRun run = runVxconfig(typicalAnswers());
+  ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(dir_.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile) << "the current directory";
+  EXPECT_EQ(dir_.read("dos/VORTELIX.BAT"), kTypicalBatchFile) << "the root of drive C";
+
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "D:\\COMM";  // a CD-ROM drive: write-protected
+  PipedRun protectedDrive = runVxconfig(answers);
+  EXPECT_EQ(protectedDrive.exitStatus, 1);
+  EXPECT_EQ(protectedDrive.errorOutput.rfind("vxconfig: Error 70 at pgm-ctr: 7", 0), 0u)
+      << protectedDrive.errorOutput;
+}
+
+TEST_F(VxconfigDosbox, DosboxRunsTheBatchFileAndStartsVortelixInItsDirectory) {
+  if (std::string(DOSBOX_PATH).empty() || std::string(STAND_IN_PATH).empty()) {
+    GTEST_SKIP() << "dosbox and nasm are not installed (tools/test-all installs them)";
+  }
+  ASSERT_EQ(runVxconfig(typicalAnswers()).exitStatus, 0);
+  std::filesystem::copy_file(STAND_IN_PATH, dir_ / "dos/COMM/VORTELIX.EXE");
+
+  PtySession::Options o;
+  o.workingDirectory = dir_.path();  // where DOSBox takes a relative mount from
+  o.environment = {"HOME=" + dir_ / "home", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+  o.arguments = {"-conf", dir_ / "dosbox.conf", "-noconsole"};
+  UnreadRun dosbox = startWithUnreadOutput(DOSBOX_PATH, "", o);
+  EXPECT_EQ(finish(dosbox, std::chrono::seconds(60)), 0) << "DOSBox ended in time";
+  EXPECT_EQ(dir_.read("dos/COMM/MARKER.TXT"), "started\r\n") << "vortelix.exe started in C:\\COMM";
+}
+
+TEST_F(VxconfigDosbox, ABadConfigurationIsNamedBeforeTheFirstQuestion) {
+  dir_.write("bad.conf", "[autoexec]\nmount c dos\nmount c \"dos\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {dir_ / "missing.conf", "vxconfig: cannot read the DOSBox configuration " +
+                                  dir_ / "missing.conf" + ": No such file or directory\n"},
+      {dir_ / "bad.conf", "vxconfig: " + dir_ / "bad.conf" +
+                              ":3: cannot understand this mount line: an unterminated quote\n"},
+  };
+  for (const auto& [configuration, error] : cases) {
+    PipedRun run = runVxconfig(typicalAnswers(), configuration);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.errorOutput, error);
+    EXPECT_EQ(run.output, "") << "not a question asked";
+    EXPECT_FALSE(dir_.exists("dos/work/VORTELIX.CFG"));
+  }
+}
+
+TEST_F(VxconfigDosbox, TheEnvironmentNamesTheConfigurationAndDriveVariablesWin) {
+  dir_.makeDirectory("elsewhere");
+  PtySession::Options o;
+  o.workingDirectory = dir_ / "dos/work";
+  o.environment = {"VORTELIX_DOSBOX_CONF=" + dir_ / "dosbox.conf",
+                   "VORTELIX_DRIVE_C=" + dir_ / "elsewhere"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), o);
+  ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_TRUE(dir_.exists("elsewhere/VORTELIX.BAT"));
+  EXPECT_FALSE(dir_.exists("dos/VORTELIX.BAT"));
+  EXPECT_TRUE(dir_.exists("dos/work/VORTELIX.CFG")) << "no drive holds it: the working directory";
+}
+
+}  // namespace
+}  // namespace vx

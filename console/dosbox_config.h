@@ -1,0 +1,39 @@
+// The drives a DOSBox configuration mounts: what its [autoexec] section's
+// mount and imgmount lines make of each drive letter, in order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+enum class MountKind : uint8_t {
+  kDirectory,       // a host directory, written as any other
+  kWriteProtected,  // -t cdrom, -t floppy or -ro
+  kImage,           // imgmount: a disk image, which only DOSBox can write
+};
+
+struct Mount {
+  std::string directory;  // the host directory (for an image, the image's path)
+  MountKind kind = MountKind::kDirectory;
+};
+
+struct DosboxMounts {
+  std::array<std::optional<Mount>, 26> drives;  // A to Z
+  int errorLine = 0;                            // the first line that cannot be understood, or 0
+  std::string error;                            // what is wrong with it
+};
+
+// Reads the configuration's text. Keywords, options and drive letters are
+// taken in any case; a path may be quoted to hold blanks; a leading "~" is
+// `home`, and a relative path is taken from `base` (the directory that holds
+// the file). "mount -u X" unmounts X. Other sections, comments ("#"), "@",
+// and every other command are ignored. A mount line with an unterminated
+// quote, a drive that is not a letter or no directory stops the reading
+// with its line number.
+DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
+
+}  // namespace vx
