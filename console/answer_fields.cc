@@ -69,12 +69,14 @@ std::optional<float> scaled(std::string_view mantissaDigits, int exponent) {
   normalised += std::to_string(exponent);
 
   // The conversion may raise floating-point flags; those are not the
-  // program's arithmetic failures, so leave the flags as they were.
-  std::fexcept_t flags;
-  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  // program's arithmetic failures, so leave the flags as they were. The
+  // whole environment is saved: some C libraries' fesetexceptflag writes
+  // the saved flags into the trap masks, and the next inexact operation traps.
+  std::fenv_t environment;
+  std::fegetenv(&environment);
   float value = 0;
   auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
-  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+  std::fesetenv(&environment);
 
   if (result.ec == std::errc::result_out_of_range) {
     if (leadingExponent >= 0) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
@@ -77,6 +78,20 @@ TEST(NumberField, OverflowBeyondTheLargestNumber) {
   EXPECT_EQ(*numberField("3.4E38"), 3.4e38f);
   EXPECT_EQ(*numberField("3.40282356E38"), std::numeric_limits<float>::max());
   EXPECT_FALSE(numberField("3.40282357E38")) << "past half an ulp above the largest";
+}
+
+// A conversion leaves the floating-point state as it found it: the flags,
+// and the trap masks, so that later inexact arithmetic does not trap.
+TEST(NumberField, LeavesTheFloatingPointStateAsItWas) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (const char* text : {"0.1", "1E-50", "3.4E39", "123456789012345678"}) {
+    numberField(text);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << text;
+    volatile float third = 1.0f;
+    third = third / 3.0f;  // inexact: would trap with the masks changed
+    EXPECT_GT(third, 0.3f);
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
 }
 
 TEST(WholePart, RoundsTowardMinusInfinity) {
