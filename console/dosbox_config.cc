@@ -1,5 +1,9 @@
 #include "dosbox_config.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vx {
@@ -58,7 +62,9 @@ int driveOf(std::string_view word) {
 
 std::string hostDirectory(const std::string& path, std::string_view home, std::string_view base) {
   if (path == "~" || path.rfind("~/", 0) == 0) return std::string(home) + path.substr(1);
-  if (!path.empty() && path.front() == '/') return path;
+  bool absolute = (!path.empty() && (path.front() == '/' || path.front() == '\\')) ||
+                  (path.size() >= 2 && path[1] == ':');  // a Windows drive
+  if (absolute) return path;
   return std::string(base) + '/' + path;
 }
 
@@ -95,7 +101,45 @@ MountLine parseMountLine(const std::vector<std::string>& words) {
   return line;
 }
 
+// The text of a file, or nothing (errno set) when it cannot be read.
+std::optional<std::string> readFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return text;
+}
+
 }  // namespace
+
+bool loadDosboxMounts(const char* programName, const CommandLine& options, const char* home,
+                      DosboxMounts& mounts) {
+  std::string path = options.dosboxConfig;
+  if (const char* fromEnvironment = std::getenv("VORTELIX_DOSBOX_CONF");
+      path.empty() && fromEnvironment) {
+    path = fromEnvironment;
+  }
+  if (path.empty()) return true;
+  std::optional<std::string> text = readFile(path);
+  if (!text) {
+    std::fprintf(stderr, "%s: cannot read the DOSBox configuration %s: %s\n", programName,
+                 path.c_str(), std::strerror(errno));
+    return false;
+  }
+  size_t separator = path.find_last_of("/\\");
+  std::string base = separator == std::string::npos ? "."
+                     : separator == 0               ? path.substr(0, 1)
+                                                    : path.substr(0, separator);
+  mounts = readDosboxMounts(*text, home ? home : "", base);
+  if (mounts.errorLine == 0) return true;
+  std::fprintf(stderr, "%s: %s:%d: cannot understand this mount line: %s\n", programName,
+               path.c_str(), mounts.errorLine, mounts.error.c_str());
+  return false;
+}
 
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base) {
   DosboxMounts mounts;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
+
 namespace vx {
 
 enum class MountKind : uint8_t {
@@ -35,5 +37,13 @@ struct DosboxMounts {
 // quote, a drive that is not a letter or no directory stops the reading
 // with its line number.
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
+
+// The drives of the DOSBox configuration that `options` names, or else
+// VORTELIX_DOSBOX_CONF, read with `home` (may be null) as the home directory;
+// none when neither is given. False after a line on standard error, after
+// "`programName`: ", naming the file that cannot be read, or the file and
+// line that cannot be understood.
+bool loadDosboxMounts(const char* programName, const CommandLine& options, const char* home,
+                      DosboxMounts& mounts);
 
 }  // namespace vx
