@@ -69,14 +69,13 @@ std::optional<float> scaled(std::string_view mantissaDigits, int exponent) {
   normalised += std::to_string(exponent);
 
   // The conversion may raise floating-point flags; those are not the
-  // program's arithmetic failures, so leave the flags as they were. The
-  // whole environment is saved: some C libraries' fesetexceptflag writes
-  // the saved flags into the trap masks, and the next inexact operation traps.
-  std::fenv_t environment;
-  std::fegetenv(&environment);
+  // program's arithmetic failures, so clear the ones it raised. Only flags
+  // are touched: some C libraries' fesetexceptflag and fesetenv write the
+  // trap masks too, or miss the SSE flags, and the next inexact operation traps.
+  int raisedBefore = std::fetestexcept(FE_ALL_EXCEPT);
   float value = 0;
   auto result = std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
-  std::fesetenv(&environment);
+  std::feclearexcept(FE_ALL_EXCEPT & ~raisedBefore);
 
   if (result.ec == std::errc::result_out_of_range) {
     if (leadingExponent >= 0) return std::nullopt;

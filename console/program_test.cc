@@ -13,6 +13,9 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
+  // The pending arithmetic failure is the process's; other tests may leave it set.
+  ProgramTest() { std::feclearexcept(FE_ALL_EXCEPT); }
+
   RunEnd run(void (*dialogue)(Console&)) { return host_.run(dialogue); }
   std::string row(int r) const { return host_.row(r); }
 

@@ -1,0 +1,45 @@
+#include "host.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "dosbox_config.h"
+#include "program.h"
+#include "win32_display.h"
+#include "win32_file_system.h"
+#include "win32_keys.h"
+
+namespace vx {
+
+int runOnHost(const char* programName, void (*dialogue)(Console&), const CommandLine& options) {
+  DosboxMounts mounts;
+  if (!loadDosboxMounts(programName, options, std::getenv("USERPROFILE"), mounts)) {
+    return kExitUsage;
+  }
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  bool console = GetConsoleMode(output, &mode) != 0;
+  std::unique_ptr<Display> display;
+  if (console) {
+    display = std::make_unique<ConsoleDisplay>(output);
+  } else {
+    display = std::make_unique<PlainTextDisplay>(output);
+  }
+  installControlHandler();
+  WindowsKeys keys(GetStdHandle(STD_INPUT_HANDLE), console ? display.get() : nullptr);
+  WindowsFileSystem files(WindowsDrives::fromEnvironment(mounts));
+  Console host(*display, keys, files);
+
+  RunEnd result = runProgram(host, dialogue);
+  keys.restoreMode();
+  if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
+  if (!console && !result.report.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, result.report.c_str());
+  }
+  return result.exitStatus;
+}
+
+}  // namespace vx

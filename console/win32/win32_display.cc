@@ -1,0 +1,122 @@
+#include "win32_display.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "win32_mappings.h"
+
+namespace vx {
+
+ConsoleDisplay::ConsoleDisplay(HANDLE output) : output_(output) {
+  queryWindow();
+  width_ = columns_ >= 80 ? 80 : 40;
+}
+
+void ConsoleDisplay::queryWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  top_ = info.srWindow.Top;
+  left_ = info.srWindow.Left;
+  rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+  columns_ = info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+COORD ConsoleDisplay::cellOf(int row, int column) const {
+  return {static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)};
+}
+
+void ConsoleDisplay::open(const ScreenState& screen) {
+  screen_ = &screen;
+  GetConsoleScreenBufferInfo(output_, &saved_);
+  GetConsoleCursorInfo(output_, &savedCursor_);
+  GetConsoleMode(output_, &savedMode_);
+  savedCodePage_ = GetConsoleOutputCP();
+  // The cells are written whole: no wrapping, no processing of what they hold.
+  SetConsoleMode(output_, savedMode_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+  CONSOLE_CURSOR_INFO hidden = savedCursor_;
+  hidden.bVisible = FALSE;
+  SetConsoleCursorInfo(output_, &hidden);
+  cursorShown_ = false;
+}
+
+void ConsoleDisplay::close() {
+  flush();
+  SetConsoleTextAttribute(output_, saved_.wAttributes);
+  CONSOLE_CURSOR_INFO shown = savedCursor_;
+  shown.bVisible = TRUE;
+  SetConsoleCursorInfo(output_, &shown);
+  SetConsoleMode(output_, savedMode_);
+  SetConsoleOutputCP(savedCodePage_);
+  // The next output follows the last, on a fresh row.
+  int row = std::min(screen_->cursorRow + (screen_->cursorColumn != 1 ? 1 : 0), rows_);
+  SetConsoleCursorPosition(output_, cellOf(row, 1));
+}
+
+void ConsoleDisplay::repaint() {
+  queryWindow();
+  dirty_.fill(true);
+  settle();
+}
+
+void ConsoleDisplay::lineEnded(bool scrolled) {
+  if (!scrolled) return;
+  for (int row = 1; row <= kTextAreaRows; ++row) dirty_[row] = true;
+}
+
+void ConsoleDisplay::flush() {
+  std::vector<CHAR_INFO> cells(static_cast<size_t>(width_));
+  int visibleColumns = std::min(width_, columns_);
+  for (int row = 1; row <= std::min(kScreenRows, rows_); ++row) {
+    if (!dirty_[row]) continue;
+    for (int column = 1; column <= width_; ++column) {
+      const Cell& cell = screen_->cell(row, column);
+      cells[column - 1].Char.UnicodeChar = static_cast<WCHAR>(cell.character);
+      cells[column - 1].Attributes = consoleAttribute(cell.attribute);
+    }
+    COORD origin = cellOf(row, 1);
+    SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1), origin.Y};
+    WriteConsoleOutputW(output_, cells.data(), {static_cast<SHORT>(width_), 1}, {0, 0}, &area);
+  }
+  dirty_.fill(false);
+  int row = screen_->cursorRow, column = std::min<int>(screen_->cursorColumn, width_);
+  if (cursorShown_ && row <= rows_ && column <= columns_) {
+    SetConsoleCursorPosition(output_, cellOf(row, column));
+  }
+}
+
+void ConsoleDisplay::settle() {
+  int row = screen_->cursorRow, column = std::min<int>(screen_->cursorColumn, width_);
+  bool show = screen_->cursorVisible && row <= rows_ && column <= columns_;
+  if (show != cursorShown_) {
+    CONSOLE_CURSOR_INFO info = savedCursor_;
+    info.bVisible = show;
+    SetConsoleCursorInfo(output_, &info);
+    cursorShown_ = show;
+  }
+  flush();
+}
+
+void PlainTextDisplay::charWritten(int row, int column) {
+  pending_ += static_cast<char>(screen_->cell(row, column).character);
+}
+
+void PlainTextDisplay::flush() {
+  size_t done = 0;
+  while (done < pending_.size()) {
+    DWORD written = 0;
+    if (!WriteFile(output_, pending_.data() + done, static_cast<DWORD>(pending_.size() - done),
+                   &written, nullptr) ||
+        written == 0) {
+      break;  // nobody reads it any more
+    }
+    done += written;
+  }
+  pending_.clear();
+}
+
+void PlainTextDisplay::close() {
+  if (screen_->cursorColumn != 1) pending_ += '\n';
+  flush();
+}
+
+}  // namespace vx

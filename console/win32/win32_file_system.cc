@@ -1,0 +1,196 @@
+#include "win32_file_system.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "dos_path.h"
+#include "win32_mappings.h"
+
+namespace vx {
+
+namespace {
+
+constexpr DosError kNoSuchDrive{false, 15};
+constexpr DosError kAccessDenied{false, 5};
+constexpr DosError kWriteFault{true, 10};
+constexpr DosError kWriteProtected{true, 0};
+constexpr DosError kNotReady{true, 2};
+
+std::wstring wide(std::string_view text) {
+  if (text.empty()) return {};
+  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                 nullptr, nullptr);
+  std::string result(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
+                      nullptr, nullptr);
+  return result;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The absolute form of a path, with no separator at its end but a root's.
+std::string absolute(const std::string& path) {
+  wchar_t full[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+  std::string result = n > 0 && n < std::size(full) ? narrow(full) : path;
+  while (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) result.pop_back();
+  return result;
+}
+
+bool isDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string rootOf(const WindowsDrives& drives, int drive) {
+  if (!drives.mapped[drive].empty()) return absolute(drives.mapped[drive]);
+  return std::string(1, static_cast<char>('A' + drive)) + ":\\";
+}
+
+// DOS's device names, which stand for a device in every directory.
+bool isDeviceName(std::string name) {
+  name = upper(name.substr(0, name.find('.')));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (name == device) return true;
+  }
+  return name.size() == 4 && (name.rfind("COM", 0) == 0 || name.rfind("LPT", 0) == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
+std::wstring temporaryName(const std::wstring& target) {
+  static std::mt19937 random{std::random_device{}()};
+  size_t separator = target.find_last_of(L"\\/");
+  std::wstring directory = target.substr(0, separator + 1);
+  std::wstring name = target.substr(separator + 1).substr(0, 200);
+  const wchar_t* letters = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  std::wstring part;
+  for (int i = 0; i < 8; ++i) part += letters[random() % 36];
+  return directory + L"." + name + L"." + part;
+}
+
+}  // namespace
+
+WindowsDrives WindowsDrives::fromEnvironment(const DosboxMounts& mounts) {
+  WindowsDrives drives;
+  for (int drive = 0; drive < 26; ++drive) {
+    if (const auto& mount = mounts.drives[drive]) {
+      drives.mapped[drive] = mount->directory;
+      drives.kinds[drive] = mount->kind;
+    }
+    std::string name = "VORTELIX_DRIVE_";
+    name += static_cast<char>('A' + drive);
+    if (const char* value = std::getenv(name.c_str()); value && *value) {
+      drives.mapped[drive] = value;
+      drives.kinds[drive] = MountKind::kDirectory;
+    }
+  }
+  wchar_t working[MAX_PATH * 4];
+  DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(std::size(working)), working);
+  drives.workingDirectory = n > 0 && n < std::size(working) ? narrow(working) : ".";
+  return drives;
+}
+
+WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& drives) {
+  std::array<std::string, 26> roots;
+  for (int drive = 0; drive < 26; ++drive) roots[drive] = upper(rootOf(drives, drive));
+  CurrentDirectory current = currentDirectoryOf(upper(absolute(drives.workingDirectory)), roots);
+  DosLocation location = locateDosPath(dosPath, current);
+  int drive = location.drive;
+  bool mapped = drive >= 0 && !drives.mapped[drive].empty();
+  if (mapped && drives.kinds[drive] == MountKind::kWriteProtected) return {{}, kWriteProtected};
+  if (mapped && drives.kinds[drive] == MountKind::kImage) return {{}, kNotReady};
+  std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
+  if (!isDirectory(root)) return {{}, kNoSuchDrive};
+  if (location.error) return {{}, location.error};
+  std::string path = root;
+  if (path.back() != '\\' && path.back() != '/') path += '\\';
+  for (const std::string& name : location.directories) path += name + '\\';
+  return {path + location.fileName, std::nullopt};
+}
+
+WindowsFileSystem::~WindowsFileSystem() {
+  while (!open_.empty()) discard(open_.begin()->first);
+}
+
+std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int& handle) {
+  WindowsPath host = resolveWindowsPath(dosPath, drives_);
+  if (host.error) return host.error;
+  std::wstring target = wide(host.path);
+  std::string fileName = host.path.substr(host.path.find_last_of("\\/") + 1);
+  OpenFile file{INVALID_HANDLE_VALUE, {}, target};
+  if (isDeviceName(fileName)) {
+    file.file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  } else {
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+      return kAccessDenied;
+    }
+    do {
+      file.temporary = temporaryName(target);
+      file.file = CreateFileW(file.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    } while (file.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
+  }
+  if (file.file == INVALID_HANDLE_VALUE) return dosErrorForWindows(GetLastError());
+  handle = nextHandle_++;
+  open_[handle] = std::move(file);
+  return std::nullopt;
+}
+
+std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view bytes,
+                                                 size_t& taken) {
+  DWORD written = 0;
+  if (!WriteFile(open_.at(handle).file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                 nullptr)) {
+    DosError error = dosErrorForWindows(GetLastError());
+    if (!error.diskFull) return error;
+    written = 0;  // a full disk takes nothing
+  }
+  taken = written;
+  return std::nullopt;
+}
+
+std::optional<DosError> WindowsFileSystem::close(int handle) {
+  OpenFile file = std::move(open_.at(handle));
+  open_.erase(handle);
+  if (file.temporary.empty()) {  // a device: nothing to flush or move
+    CloseHandle(file.file);
+    return std::nullopt;
+  }
+  std::optional<DosError> error;
+  if (!FlushFileBuffers(file.file)) {
+    DosError flushError = dosErrorForWindows(GetLastError());
+    error = flushError.diskFull ? flushError : kWriteFault;
+  }
+  CloseHandle(file.file);
+  if (!error && !MoveFileExW(file.temporary.c_str(), file.target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = dosErrorForWindows(GetLastError());
+  }
+  if (error) DeleteFileW(file.temporary.c_str());
+  return error;
+}
+
+void WindowsFileSystem::discard(int handle) {
+  OpenFile file = std::move(open_.at(handle));
+  open_.erase(handle);
+  CloseHandle(file.file);
+  if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
+}
+
+}  // namespace vx

@@ -1,0 +1,66 @@
+// Output files on Windows: a DOS path is the host's own path, its drive letter
+// the real drive, unless a DOSBox mount or VORTELIX_DRIVE_<letter> maps the
+// drive onto a directory. A file is replaced whole: written beside the old
+// one, flushed, and moved over it; a device name is written in place.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "dosbox_config.h"
+#include "platform.h"
+
+namespace vx {
+
+struct WindowsDrives {
+  std::array<std::string, 26> mapped;  // a directory, or empty for the real drive
+  std::array<MountKind, 26> kinds{};
+  std::string workingDirectory;
+
+  // The drives `mounts` maps, VORTELIX_DRIVE_<letter> over them, and the
+  // working directory.
+  static WindowsDrives fromEnvironment(const DosboxMounts& mounts = {});
+};
+
+struct WindowsPath {
+  std::string path;
+  std::optional<DosError> error;
+};
+
+// The host path of a DOS path, by the rules of locateDosPath. The current
+// drive is the drive whose root (a mapped directory, or the real drive's
+// root) holds the working directory, the deepest one; names compare without
+// regard to case, as the host's do. A root that is no directory is no such
+// drive.
+WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& drives);
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  explicit WindowsFileSystem(WindowsDrives drives) : drives_(std::move(drives)) {}
+  ~WindowsFileSystem() override;
+  WindowsFileSystem(const WindowsFileSystem&) = delete;
+  WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
+
+  // A read-only file or a directory of the name is refused as access denied.
+  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
+  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
+  std::optional<DosError> close(int handle) override;
+  void discard(int handle) override;
+
+ private:
+  struct OpenFile {
+    HANDLE file;
+    std::wstring temporary;  // empty for a device written in place
+    std::wstring target;
+  };
+
+  WindowsDrives drives_;
+  std::map<int, OpenFile> open_;
+  int nextHandle_ = 1;
+};
+
+}  // namespace vx

@@ -1,0 +1,98 @@
+#include "win32_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "memory_console.h"
+#include "output_files.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowsFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vx-test-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "d" / "COMM");
+    drives_.workingDirectory = dir_.string();
+    drives_.mapped[3] = (dir_ / "d").string();  // D:
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  int writeWhole(std::string_view dosName, std::string_view text) {
+    WindowsFileSystem disk(drives_);
+    OutputFiles files(disk);
+    int failure = failureOf([&] {
+      files.openOutput(1, dosName);
+      files.fileText(1, text);
+      files.closeFile(1);
+    });
+    files.closeAllFiles();
+    return failure;
+  }
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  size_t entries(const fs::path& directory) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(directory), {}));
+  }
+
+  fs::path dir_;
+  WindowsDrives drives_;
+};
+
+TEST_F(WindowsFileSystemTest, ReplacedWholeUnderItsNameAndNothingBeside) {
+  std::ofstream(dir_ / "d" / "COMM" / "vortelix.cfg") << "a longer old content";
+  EXPECT_EQ(writeWhole("D:\\COMM\\VORTELIX.CFG", "new"), 0);
+  EXPECT_EQ(read(dir_ / "d" / "COMM" / "vortelix.cfg"), "new");
+  EXPECT_EQ(entries(dir_ / "d" / "COMM"), 1u);
+  EXPECT_EQ(writeWhole("\\X.BAT", "x"), 0) << "the current directory is on no mapped drive";
+}
+
+TEST_F(WindowsFileSystemTest, AbandonedFileLeavesTheOldOne) {
+  std::ofstream(dir_ / "d" / "BATCHFLE") << "old";
+  {
+    WindowsFileSystem disk(drives_);
+    OutputFiles files(disk);
+    files.openOutput(1, "D:\\BATCHFLE");
+    files.fileText(1, "half");
+    files.closeAllFiles();
+  }
+  EXPECT_EQ(read(dir_ / "d" / "BATCHFLE"), "old");
+  EXPECT_EQ(entries(dir_ / "d"), 2u) << "BATCHFLE and COMM only";
+}
+
+TEST_F(WindowsFileSystemTest, FailuresOfTheTables) {
+  std::ofstream(dir_ / "d" / "RO") << "keep";
+  SetFileAttributesW((dir_ / "d" / "RO").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(writeWhole("D:\\RO", "x"), 75) << "a read-only file";
+  EXPECT_EQ(writeWhole("D:\\COMM", "x"), 75) << "a directory of the name";
+  EXPECT_EQ(writeWhole("D:\\NOPE\\X", "x"), 76);
+  drives_.mapped[16] = (dir_ / "missing").string();
+  EXPECT_EQ(writeWhole("Q:\\X", "x"), 53) << "a mapped drive whose directory is missing";
+  drives_.kinds[3] = MountKind::kWriteProtected;
+  EXPECT_EQ(writeWhole("D:\\X", "x"), 70);
+  SetFileAttributesW((dir_ / "d" / "RO").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {
+  drives_.workingDirectory = (dir_ / "d" / "COMM").string();
+  EXPECT_EQ(resolveWindowsPath("VORTELIX.CFG", drives_).path,
+            (dir_ / "d" / "COMM").string() + "\\VORTELIX.CFG");
+  EXPECT_EQ(resolveWindowsPath("\\VORTELIX.BAT", drives_).path,
+            (dir_ / "d").string() + "\\VORTELIX.BAT");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,33 @@
+#include "win32_mappings.h"
+
+namespace vx {
+
+Key keyFromRecord(const KEY_EVENT_RECORD& record) {
+  if (!record.bKeyDown) return {KeyKind::Ignored};
+  wchar_t character = record.uChar.UnicodeChar;
+  bool alt = (record.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  bool ctrl = (record.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  switch (record.wVirtualKeyCode) {
+    case VK_BACK:
+    case VK_LEFT: return {KeyKind::Backspace};
+    case VK_ESCAPE: return {KeyKind::Escape};
+    case VK_RETURN: return {KeyKind::Enter};
+    default: break;
+  }
+  if (character == 8) return {KeyKind::Backspace};  // Ctrl-H
+  // Alt with a key is a command, not text; Ctrl with Alt is AltGr, which types.
+  if (alt && !ctrl) return {KeyKind::Ignored};
+  if (character >= 32 && character <= 126) return {KeyKind::Character, static_cast<char>(character)};
+  return {KeyKind::Ignored};
+}
+
+WORD consoleAttribute(uint8_t pcAttribute) { return static_cast<WORD>(pcAttribute & 0x7f); }
+
+DosError dosErrorForWindows(DWORD error) {
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return {false, 0, true};
+  if (error >= 19 && error <= 31) return {true, static_cast<int>(error - 19)};
+  if (error <= 18) return {false, static_cast<int>(error)};
+  return {false, 0};
+}
+
+}  // namespace vx
