@@ -4,10 +4,9 @@
 // same. Run by tools/test-windows, which names the Windows build in
 // VX_WINDOWS_BUILD and gives Wine a prefix of its own in WINEPREFIX.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,8 +57,9 @@ class VxconfigUnderWine : public ::testing::Test {
 
 TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
   PtySession s(kWine, options_);
-  ASSERT_TRUE(s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
-                          std::chrono::seconds(30)))
+  ASSERT_TRUE(
+      s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
+                  std::chrono::seconds(30)))
       << s.screenText();
   EXPECT_NE(s.screenText().find("VORTELIX Configuration program"), std::string::npos);
   for (const std::string& answer : typicalAnswers()) {
@@ -76,8 +76,9 @@ TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
 
 TEST_F(VxconfigUnderWine, CtrlCEndsWith130AndWritesNothing) {
   PtySession s(kWine, options_);
-  ASSERT_TRUE(s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
-                          std::chrono::seconds(30)))
+  ASSERT_TRUE(
+      s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
+                  std::chrono::seconds(30)))
       << s.screenText();
   s.type("2");
   s.waitUntil([&] { return s.screenText().find("COM2): 2") != std::string::npos; });

@@ -74,7 +74,8 @@ void ConsoleDisplay::flush() {
       cells[column - 1].Attributes = consoleAttribute(cell.attribute);
     }
     COORD origin = cellOf(row, 1);
-    SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1), origin.Y};
+    SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1),
+                    origin.Y};
     WriteConsoleOutputW(output_, cells.data(), {static_cast<SHORT>(width_), 1}, {0, 0}, &area);
   }
   dirty_.fill(false);

@@ -18,7 +18,8 @@ constexpr DosError kNotReady{true, 2};
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring result(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
   return result;
@@ -44,7 +45,8 @@ std::string upper(std::string text) {
 // The absolute form of a path, with no separator at its end but a root's.
 std::string absolute(const std::string& path) {
   wchar_t full[MAX_PATH * 4];
-  DWORD n = GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+  DWORD n =
+      GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
   std::string result = n > 0 && n < std::size(full) ? narrow(full) : path;
   while (result.size() > 3 && (result.back() == '\\' || result.back() == '/')) result.pop_back();
   return result;

@@ -13,11 +13,11 @@ namespace {
 constexpr int kExitHangUp = 129;  // as a hang-up ends a run on POSIX
 
 std::atomic<int> stopRequest{0};  // the exit status asked for, or 0
-HANDLE stopEvent = nullptr;        // set with the request, for a waiting reader
+HANDLE stopEvent = nullptr;       // set with the request, for a waiting reader
 
 BOOL WINAPI onControl(DWORD event) {
-  bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-                 event == CTRL_SHUTDOWN_EVENT;
+  bool closing =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   int expected = 0;
   stopRequest.compare_exchange_strong(expected, closing ? kExitHangUp : kExitBreak);
   SetEvent(stopEvent);
@@ -41,7 +41,9 @@ WindowsKeys::WindowsKeys(HANDLE input, Display* display) : input_(input), displa
   if (console_) SetConsoleMode(input_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT);
 }
 
-WindowsKeys::~WindowsKeys() { restoreMode(); }
+WindowsKeys::~WindowsKeys() {
+  restoreMode();
+}
 
 void WindowsKeys::restoreMode() {
   if (console_) SetConsoleMode(input_, savedMode_);
@@ -70,8 +72,8 @@ void WindowsKeys::readBytes() {
   std::vector<Key> decoded;
   DWORD available = 0;
   // A lone Esc byte is the Esc key when nothing follows it yet.
-  if (decoder_.awaitingEscape() && PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) &&
-      available == 0) {
+  if (decoder_.awaitingEscape() &&
+      PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) && available == 0) {
     decoder_.escapeTimedOut(decoded);
   } else {
     char buffer[4096];

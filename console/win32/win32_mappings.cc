@@ -17,11 +17,14 @@ Key keyFromRecord(const KEY_EVENT_RECORD& record) {
   if (character == 8) return {KeyKind::Backspace};  // Ctrl-H
   // Alt with a key is a command, not text; Ctrl with Alt is AltGr, which types.
   if (alt && !ctrl) return {KeyKind::Ignored};
-  if (character >= 32 && character <= 126) return {KeyKind::Character, static_cast<char>(character)};
+  if (character >= 32 && character <= 126)
+    return {KeyKind::Character, static_cast<char>(character)};
   return {KeyKind::Ignored};
 }
 
-WORD consoleAttribute(uint8_t pcAttribute) { return static_cast<WORD>(pcAttribute & 0x7f); }
+WORD consoleAttribute(uint8_t pcAttribute) {
+  return static_cast<WORD>(pcAttribute & 0x7f);
+}
 
 DosError dosErrorForWindows(DWORD error) {
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return {false, 0, true};

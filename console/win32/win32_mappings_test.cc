@@ -37,7 +37,7 @@ TEST(KeyFromRecord, Table) {
       {record(VK_DELETE, 0), {KeyKind::Ignored}},
       {record('X', L'x', LEFT_ALT_PRESSED), {KeyKind::Ignored}},
       {record('Q', L'@', LEFT_CTRL_PRESSED | RIGHT_ALT_PRESSED), {KeyKind::Character, '@'}},
-      {record(0, 0xe9), {KeyKind::Ignored}},  // not ASCII
+      {record(0, 0xe9), {KeyKind::Ignored}},              // not ASCII
       {record('A', L'a', 0, FALSE), {KeyKind::Ignored}},  // released
   };
   for (const auto& c : cases) {
@@ -54,12 +54,24 @@ TEST(ConsoleAttribute, SameBitsWithoutBlink) {
 
 TEST(DosErrorForWindows, SystemDeviceAndFullDisk) {
   const std::pair<DWORD, int> cases[] = {
-      {ERROR_FILE_NOT_FOUND, 53}, {ERROR_PATH_NOT_FOUND, 76}, {ERROR_TOO_MANY_OPEN_FILES, 67},
-      {ERROR_ACCESS_DENIED, 75},  {ERROR_NOT_ENOUGH_MEMORY, 7}, {ERROR_INVALID_DRIVE, 53},
-      {ERROR_NOT_SAME_DEVICE, 74}, {ERROR_WRITE_PROTECT, 70},  {ERROR_BAD_UNIT, 57},
-      {ERROR_NOT_READY, 71},      {ERROR_CRC, 72},             {ERROR_OUT_OF_PAPER, 27},
-      {ERROR_WRITE_FAULT, 72},    {ERROR_GEN_FAILURE, 57},     {ERROR_DISK_FULL, 61},
-      {ERROR_HANDLE_DISK_FULL, 61}, {ERROR_SHARING_VIOLATION, 51}, {ERROR_INVALID_NAME, 51},
+      {ERROR_FILE_NOT_FOUND, 53},
+      {ERROR_PATH_NOT_FOUND, 76},
+      {ERROR_TOO_MANY_OPEN_FILES, 67},
+      {ERROR_ACCESS_DENIED, 75},
+      {ERROR_NOT_ENOUGH_MEMORY, 7},
+      {ERROR_INVALID_DRIVE, 53},
+      {ERROR_NOT_SAME_DEVICE, 74},
+      {ERROR_WRITE_PROTECT, 70},
+      {ERROR_BAD_UNIT, 57},
+      {ERROR_NOT_READY, 71},
+      {ERROR_CRC, 72},
+      {ERROR_OUT_OF_PAPER, 27},
+      {ERROR_WRITE_FAULT, 72},
+      {ERROR_GEN_FAILURE, 57},
+      {ERROR_DISK_FULL, 61},
+      {ERROR_HANDLE_DISK_FULL, 61},
+      {ERROR_SHARING_VIOLATION, 51},
+      {ERROR_INVALID_NAME, 51},
   };
   for (auto [error, failure] : cases) {
     EXPECT_EQ(failureForDosError(dosErrorForWindows(error)), failure) << error;
