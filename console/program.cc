@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <cstdio>
+
 #include "failure.h"
 
 namespace vx {
@@ -38,6 +40,13 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   }
   endProgram(console);
   return result;
+}
+
+void reportRunEnd(const char* programName, const RunEnd& end, bool screenIsALog) {
+  if (!end.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, end.notice.c_str());
+  if (screenIsALog && !end.report.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, end.report.c_str());
+  }
 }
 
 }  // namespace vx

@@ -11,4 +11,9 @@ namespace vx {
 // screen handed back before this returns; a failure's report is shown first.
 RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 
+// Tells standard error how the run ended, each line after "`programName`: ":
+// the notice, and the failure report too when `screenIsALog` (the screen went
+// to a pipe or file, which a script may not read).
+void reportRunEnd(const char* programName, const RunEnd& end, bool screenIsALog);
+
 }  // namespace vx

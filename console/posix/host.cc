@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dosbox_config.h"
+#include "plain_text_display.h"
 #include "posix_file_system.h"
 #include "posix_keys.h"
 #include "posix_terminal.h"
@@ -44,11 +45,13 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
   if (!loadDosboxMounts(programName, options, std::getenv("HOME"), mounts)) return kExitUsage;
   installSignalHandlers();
   bool terminal = isatty(STDOUT_FILENO) == 1;
+  DisplayOutput output(STDOUT_FILENO);  // for plain text; a terminal display has its own
   std::unique_ptr<Display> display;
   if (terminal) {
     display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColorRequested());
   } else {
-    display = std::make_unique<PlainTextDisplay>(STDOUT_FILENO);
+    display =
+        std::make_unique<PlainTextDisplay>([&output](std::string& bytes) { output.send(bytes); });
   }
   // Plain text is a log: a suspend or a resize has nothing to redraw there.
   PosixKeys keys(STDIN_FILENO, terminal ? display.get() : nullptr);
@@ -57,10 +60,7 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
 
   RunEnd result = runProgram(console, dialogue);
   keys.restoreMode();
-  if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
-  if (!terminal && !result.report.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName, result.report.c_str());
-  }
+  reportRunEnd(programName, result, !terminal);
   return result.exitStatus;
 }
 

@@ -68,18 +68,7 @@ CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
 
 DriveRoots DriveRoots::fromEnvironment(const DosboxMounts& mounts) {
   DriveRoots roots;
-  for (int drive = 0; drive < 26; ++drive) {
-    if (const auto& mount = mounts.drives[drive]) {
-      roots.mapped[drive] = mount->directory;
-      roots.kinds[drive] = mount->kind;
-    }
-    std::string name = "VORTELIX_DRIVE_";
-    name += static_cast<char>('A' + drive);
-    if (const char* value = std::getenv(name.c_str())) {
-      roots.mapped[drive] = value;
-      roots.kinds[drive] = MountKind::kDirectory;
-    }
-  }
+  static_cast<DriveMap&>(roots) = DriveMap::fromEnvironment(mounts);
   char working[PATH_MAX];
   roots.workingDirectory = getcwd(working, sizeof working) ? working : ".";
   return roots;

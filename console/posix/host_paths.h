@@ -7,19 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "dosbox_config.h"
+#include "drive_map.h"
 #include "platform.h"
 
 namespace vx {
 
-struct DriveRoots {
-  // The directory each drive A to Z stands for; empty for the working directory.
-  std::array<std::string, 26> mapped;
-  std::array<MountKind, 26> kinds{};  // what each mapped drive is
+// An unmapped drive stands for the working directory.
+struct DriveRoots : DriveMap {
   std::string workingDirectory;
 
-  // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
-  // them (each a writable directory), and the working directory.
+  // DriveMap::fromEnvironment's drives, and the working directory.
   static DriveRoots fromEnvironment(const DosboxMounts& mounts = {});
 };
 

@@ -203,17 +203,4 @@ void TerminalDisplay::settle() {
   flush();
 }
 
-void PlainTextDisplay::charWritten(int row, int column) {
-  pending_ += static_cast<char>(screen_->cell(row, column).character);
-}
-
-void PlainTextDisplay::flush() {
-  if (!pending_.empty()) output_.send(pending_);
-}
-
-void PlainTextDisplay::close() {
-  if (screen_->cursorColumn != 1) pending_ += '\n';
-  flush();
-}
-
 }  // namespace vx

@@ -71,29 +71,4 @@ class TerminalDisplay : public Display {
   int attribute_ = -1;  // -1: not known
 };
 
-// The display when standard output is not a terminal: the characters as
-// written, a line feed for each new-line step, backspace for each step back,
-// and no control sequences.
-class PlainTextDisplay : public Display {
- public:
-  explicit PlainTextDisplay(int fd) : output_(fd) {}
-
-  int width() override { return kMaxColumns; }
-  std::pair<int, int> startCursor() override { return {1, 1}; }
-  void open(const ScreenState& screen) override { screen_ = &screen; }
-  void close() override;
-  void repaint() override {}  // what is written stays written
-  void charWritten(int row, int column) override;
-  void lineEnded(bool) override { pending_ += '\n'; }
-  void cursorMovedBack() override { pending_ += '\b'; }
-  void cleared() override {}
-  void flush() override;
-  void settle() override { flush(); }
-
- private:
-  DisplayOutput output_;
-  const ScreenState* screen_ = nullptr;
-  std::string pending_;
-};
-
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "dosbox_config.h"
+#include "plain_text_display.h"
 #include "program.h"
 #include "win32_display.h"
 #include "win32_file_system.h"
@@ -26,7 +27,8 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
   if (console) {
     display = std::make_unique<ConsoleDisplay>(output);
   } else {
-    display = std::make_unique<PlainTextDisplay>(output);
+    display = std::make_unique<PlainTextDisplay>(
+        [output](std::string& bytes) { writeAll(output, bytes); });
   }
   installControlHandler();
   WindowsKeys keys(GetStdHandle(STD_INPUT_HANDLE), console ? display.get() : nullptr);
@@ -35,10 +37,7 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
 
   RunEnd result = runProgram(host, dialogue);
   keys.restoreMode();
-  if (!result.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.notice.c_str());
-  if (!console && !result.report.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName, result.report.c_str());
-  }
+  reportRunEnd(programName, result, !console);
   return result.exitStatus;
 }
 

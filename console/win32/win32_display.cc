@@ -97,27 +97,18 @@ void ConsoleDisplay::settle() {
   flush();
 }
 
-void PlainTextDisplay::charWritten(int row, int column) {
-  pending_ += static_cast<char>(screen_->cell(row, column).character);
-}
-
-void PlainTextDisplay::flush() {
+void writeAll(HANDLE output, std::string& bytes) {
   size_t done = 0;
-  while (done < pending_.size()) {
+  while (done < bytes.size()) {
     DWORD written = 0;
-    if (!WriteFile(output_, pending_.data() + done, static_cast<DWORD>(pending_.size() - done),
-                   &written, nullptr) ||
+    if (!WriteFile(output, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                   nullptr) ||
         written == 0) {
       break;  // nobody reads it any more
     }
     done += written;
   }
-  pending_.clear();
-}
-
-void PlainTextDisplay::close() {
-  if (screen_->cursorColumn != 1) pending_ += '\n';
-  flush();
+  bytes.clear();
 }
 
 }  // namespace vx

@@ -1,6 +1,5 @@
 // The display on Windows: the grid written to the console screen buffer as
-// cells, at the top left of the window, and the console's cursor; or, when
-// standard output is not a console, the screen as plain text.
+// cells, at the top left of the window, and the console's cursor.
 #pragma once
 
 #include <windows.h>
@@ -51,28 +50,7 @@ class ConsoleDisplay : public Display {
   bool cursorShown_ = true;
 };
 
-// The display when standard output is not a console: the characters as
-// written, a line feed for each new-line step, backspace for each step back.
-class PlainTextDisplay : public Display {
- public:
-  explicit PlainTextDisplay(HANDLE output) : output_(output) {}
-
-  int width() override { return kMaxColumns; }
-  std::pair<int, int> startCursor() override { return {1, 1}; }
-  void open(const ScreenState& screen) override { screen_ = &screen; }
-  void close() override;
-  void repaint() override {}
-  void charWritten(int row, int column) override;
-  void lineEnded(bool) override { pending_ += '\n'; }
-  void cursorMovedBack() override { pending_ += '\b'; }
-  void cleared() override {}
-  void flush() override;
-  void settle() override { flush(); }
-
- private:
-  HANDLE output_;
-  const ScreenState* screen_ = nullptr;
-  std::string pending_;
-};
+// Writes all of `bytes` to `output`, as far as it takes them, and clears them.
+void writeAll(HANDLE output, std::string& bytes);
 
 }  // namespace vx

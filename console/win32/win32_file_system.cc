@@ -1,6 +1,5 @@
 #include "win32_file_system.h"
 
-#include <cstdlib>
 #include <random>
 
 #include "dos_path.h"
@@ -87,18 +86,7 @@ std::wstring temporaryName(const std::wstring& target) {
 
 WindowsDrives WindowsDrives::fromEnvironment(const DosboxMounts& mounts) {
   WindowsDrives drives;
-  for (int drive = 0; drive < 26; ++drive) {
-    if (const auto& mount = mounts.drives[drive]) {
-      drives.mapped[drive] = mount->directory;
-      drives.kinds[drive] = mount->kind;
-    }
-    std::string name = "VORTELIX_DRIVE_";
-    name += static_cast<char>('A' + drive);
-    if (const char* value = std::getenv(name.c_str()); value && *value) {
-      drives.mapped[drive] = value;
-      drives.kinds[drive] = MountKind::kDirectory;
-    }
-  }
+  static_cast<DriveMap&>(drives) = DriveMap::fromEnvironment(mounts);
   wchar_t working[MAX_PATH * 4];
   DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(std::size(working)), working);
   drives.workingDirectory = n > 0 && n < std::size(working) ? narrow(working) : ".";

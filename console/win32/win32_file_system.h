@@ -11,18 +11,16 @@
 #include <optional>
 #include <string>
 
-#include "dosbox_config.h"
+#include "drive_map.h"
 #include "platform.h"
 
 namespace vx {
 
-struct WindowsDrives {
-  std::array<std::string, 26> mapped;  // a directory, or empty for the real drive
-  std::array<MountKind, 26> kinds{};
+// An unmapped drive is the real drive of that letter.
+struct WindowsDrives : DriveMap {
   std::string workingDirectory;
 
-  // The drives `mounts` maps, VORTELIX_DRIVE_<letter> over them, and the
-  // working directory.
+  // DriveMap::fromEnvironment's drives, and the working directory.
   static WindowsDrives fromEnvironment(const DosboxMounts& mounts = {});
 };
 

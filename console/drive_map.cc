@@ -1,0 +1,24 @@
+#include "drive_map.h"
+
+#include <cstdlib>
+
+namespace vx {
+
+DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts) {
+  DriveMap drives;
+  for (int drive = 0; drive < 26; ++drive) {
+    if (const auto& mount = mounts.drives[drive]) {
+      drives.mapped[drive] = mount->directory;
+      drives.kinds[drive] = mount->kind;
+    }
+    std::string name = "VORTELIX_DRIVE_";
+    name += static_cast<char>('A' + drive);
+    if (const char* value = std::getenv(name.c_str()); value && *value) {
+      drives.mapped[drive] = value;
+      drives.kinds[drive] = MountKind::kDirectory;
+    }
+  }
+  return drives;
+}
+
+}  // namespace vx

@@ -1,0 +1,21 @@
+// What each DOS drive stands for on the host: a directory of its own, and
+// what kind of drive it is, from DOSBox's mounts and VORTELIX_DRIVE_<letter>.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "dosbox_config.h"
+
+namespace vx {
+
+struct DriveMap {
+  std::array<std::string, 26> mapped;  // a directory, or empty for the host's own meaning
+  std::array<MountKind, 26> kinds{};
+
+  // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
+  // them, each a writable directory.
+  static DriveMap fromEnvironment(const DosboxMounts& mounts);
+};
+
+}  // namespace vx
