@@ -50,6 +50,12 @@ class VxconfigUnderWine : public ::testing::Test {
     return text.str();
   }
 
+  // Wine's first start in a prefix is slow: more time than for a Linux program.
+  static bool waitForFirstQuestion(PtySession& s) {
+    return s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
+                       std::chrono::seconds(30));
+  }
+
   std::string program_;
   fs::path driveC_, work_;
   PtySession::Options options_;
@@ -57,10 +63,7 @@ class VxconfigUnderWine : public ::testing::Test {
 
 TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
   PtySession s(kWine, options_);
-  ASSERT_TRUE(
-      s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
-                  std::chrono::seconds(30)))
-      << s.screenText();
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   EXPECT_NE(s.screenText().find("VORTELIX Configuration program"), std::string::npos);
   for (const std::string& answer : typicalAnswers()) {
     s.type(answer + "\r");
@@ -76,10 +79,7 @@ TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
 
 TEST_F(VxconfigUnderWine, CtrlCEndsWith130AndWritesNothing) {
   PtySession s(kWine, options_);
-  ASSERT_TRUE(
-      s.waitUntil([&] { return s.screenText().find("Enter COM port") != std::string::npos; },
-                  std::chrono::seconds(30)))
-      << s.screenText();
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   s.type("2");
   s.waitUntil([&] { return s.screenText().find("COM2): 2") != std::string::npos; });
   s.type("\x03");
