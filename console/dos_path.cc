@@ -1,17 +1,13 @@
 #include "dos_path.h"
 
+#include "ascii.h"
+
 namespace vx {
 
 namespace {
 
-constexpr DosError kAccessDenied{false, 5};
-
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::vector<std::string> splitNames(std::string_view path) {
@@ -43,9 +39,9 @@ DosLocation locateDosPath(std::string_view dosPath, const CurrentDirectory& curr
   DosLocation location;
   location.drive = current.drive;
   std::string_view rest = dosPath;
-  if (dosPath.size() >= 2 && dosPath[1] == ':' && upper(dosPath[0]) >= 'A' &&
-      upper(dosPath[0]) <= 'Z') {
-    location.drive = upper(dosPath[0]) - 'A';
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
+      upperAscii(dosPath[0]) <= 'Z') {
+    location.drive = upperAscii(dosPath[0]) - 'A';
     rest.remove_prefix(2);
   }
   std::vector<std::string> names = splitNames(rest);

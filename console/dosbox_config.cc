@@ -6,17 +6,15 @@
 #include <cstring>
 #include <vector>
 
+#include "ascii.h"
+
 namespace vx {
 
 namespace {
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string lowered(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = lower(c);
+  for (char& c : result) c = lowerAscii(c);
   return result;
 }
 
@@ -56,7 +54,7 @@ bool splitWords(std::string_view line, std::vector<std::string>& words) {
 int driveOf(std::string_view word) {
   if (word.size() == 2 && word[1] == ':') word.remove_suffix(1);
   if (word.size() != 1) return -1;
-  char letter = lower(word[0]);
+  char letter = lowerAscii(word[0]);
   return letter >= 'a' && letter <= 'z' ? letter - 'a' : -1;
 }
 

@@ -21,4 +21,11 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts) {
   return drives;
 }
 
+std::optional<DosError> DriveMap::refusal(int drive) const {
+  if (drive < 0 || mapped[drive].empty()) return std::nullopt;
+  if (kinds[drive] == MountKind::kWriteProtected) return kWriteProtected;
+  if (kinds[drive] == MountKind::kImage) return kDriveNotReady;
+  return std::nullopt;
+}
+
 }  // namespace vx

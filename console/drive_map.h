@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "dosbox_config.h"
+#include "platform.h"
 
 namespace vx {
 
@@ -16,6 +18,10 @@ struct DriveMap {
   // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
   // them, each a writable directory.
   static DriveMap fromEnvironment(const DosboxMounts& mounts);
+
+  // The error for every file on `drive` (0 for A to 25 for Z, or -1 for
+  // none): a write-protected disk, or a disk image that only DOSBox writes.
+  std::optional<DosError> refusal(int drive) const;
 };
 
 }  // namespace vx

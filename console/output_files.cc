@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ascii.h"
 #include "failure.h"
 #include "number_text.h"
 
@@ -60,7 +61,7 @@ std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
 void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
   std::string name(path.substr(0, kMaxPathLength));
   for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperAscii(c);
   }
   if (name.empty()) runFailure(64, where);
   if (find(fileNumber) != open_.end()) runFailure(55, where);

@@ -87,6 +87,15 @@ struct DosError {
   bool operator==(const DosError&) const = default;
 };
 
+// The errors the hosts decide themselves.
+inline constexpr DosError kPathNotFound{false, 3};
+inline constexpr DosError kAccessDenied{false, 5};
+inline constexpr DosError kNoSuchDrive{false, 15};
+inline constexpr DosError kWriteProtected{true, 0};
+inline constexpr DosError kDriveNotReady{true, 2};
+inline constexpr DosError kWriteFault{true, 10};
+inline constexpr DosError kDiskFull{false, 0, true};
+
 // Files are replaced whole or not at all: what is written under a handle
 // takes the place of the named file only when close() succeeds; until then
 // the named file is as it was.

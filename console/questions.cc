@@ -1,16 +1,13 @@
 #include "questions.h"
 
 #include "answer_fields.h"
+#include "ascii.h"
 
 namespace vx {
 
 namespace {
 
 constexpr int kYellow = 14;
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 }  // namespace
 
@@ -27,8 +24,8 @@ std::string askChoice(AnswerInput& input, std::string_view prompt,
   for (;;) {
     std::string answer = input.askText(prompt);
     for (const Choice& choice : choices) {
-      bool letter =
-          answer.size() == 1 && (answer[0] == choice.letter || answer[0] == lower(choice.letter));
+      bool letter = answer.size() == 1 &&
+                    (answer[0] == choice.letter || answer[0] == lowerAscii(choice.letter));
       if (letter || answer == choice.keyword) return std::string(choice.keyword);
     }
   }

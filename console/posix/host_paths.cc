@@ -8,25 +8,17 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ascii.h"
 #include "dos_path.h"
 
 namespace vx {
 
 namespace {
 
-constexpr DosError kNoSuchDrive{false, 15};
-constexpr DosError kPathNotFound{false, 3};
-constexpr DosError kWriteProtected{true, 0};
-constexpr DosError kNotReady{true, 2};
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   }
   return true;
 }
@@ -77,9 +69,8 @@ DriveRoots DriveRoots::fromEnvironment(const DosboxMounts& mounts) {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
+  if (auto refusal = roots.refusal(drive)) return {{}, refusal};
   bool mapped = drive >= 0 && !roots.mapped[drive].empty();
-  if (mapped && roots.kinds[drive] == MountKind::kWriteProtected) return {{}, kWriteProtected};
-  if (mapped && roots.kinds[drive] == MountKind::kImage) return {{}, kNotReady};
   std::string root = mapped ? roots.mapped[drive] : roots.workingDirectory;
   if (!isDirectory(root)) return {{}, kNoSuchDrive};
   if (location.error) return {{}, location.error};

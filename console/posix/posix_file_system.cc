@@ -15,9 +15,6 @@ namespace vx {
 
 namespace {
 
-constexpr DosError kAccessDenied{false, 5};
-constexpr DosError kWriteFault{true, 10};
-constexpr DosError kDiskFull{false, 0, true};
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on a path's links
 
 std::string directoryOf(const std::string& path) {

@@ -2,18 +2,13 @@
 
 #include <random>
 
+#include "ascii.h"
 #include "dos_path.h"
 #include "win32_mappings.h"
 
 namespace vx {
 
 namespace {
-
-constexpr DosError kNoSuchDrive{false, 15};
-constexpr DosError kAccessDenied{false, 5};
-constexpr DosError kWriteFault{true, 10};
-constexpr DosError kWriteProtected{true, 0};
-constexpr DosError kNotReady{true, 2};
 
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
@@ -36,7 +31,7 @@ std::string narrow(std::wstring_view text) {
 
 std::string upper(std::string text) {
   for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperAscii(c);
   }
   return text;
 }
@@ -99,9 +94,7 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
   CurrentDirectory current = currentDirectoryOf(upper(absolute(drives.workingDirectory)), roots);
   DosLocation location = locateDosPath(dosPath, current);
   int drive = location.drive;
-  bool mapped = drive >= 0 && !drives.mapped[drive].empty();
-  if (mapped && drives.kinds[drive] == MountKind::kWriteProtected) return {{}, kWriteProtected};
-  if (mapped && drives.kinds[drive] == MountKind::kImage) return {{}, kNotReady};
+  if (auto refusal = drives.refusal(drive)) return {{}, refusal};
   std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
   if (!isDirectory(root)) return {{}, kNoSuchDrive};
   if (location.error) return {{}, location.error};
