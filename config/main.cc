@@ -1,4 +1,3 @@
-#include "command_line.h"
 #include "config_dialogue.h"
 #include "host.h"
 #include "version.h"
@@ -39,7 +38,5 @@ Environment:
 }  // namespace
 
 int main(int argc, char** argv) {
-  vx::CommandLine options;
-  if (auto status = vx::handleCommandLine(argc, argv, kInfo, options)) return *status;
-  return vx::runOnHost(kInfo.name, vx::runConfigDialogue, options);
+  return vx::runOnHost(kInfo, vx::runConfigDialogue, argc, argv);
 }

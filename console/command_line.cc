@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "run_end.h"
@@ -20,7 +20,7 @@ Exit status: 0 completed, 1 failure report or input ended early,
 }  // namespace
 
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
-                                     CommandLine& options) {
+                                     CommandLine& options, System& system) {
   constexpr std::string_view kDosbox = "--dosbox=";
   std::optional<std::string_view> request;
   for (int i = 1; i < argc; ++i) {
@@ -30,16 +30,16 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
     } else if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "--version") {
       if (!request) request = arg;
     } else {
-      std::fprintf(stderr, "%s: unknown argument '%s' (try '%s --help')\n", info.name, argv[i],
-                   info.name);
+      system.writeError(std::string(info.name) + ": unknown argument '" + argv[i] + "' (try '" +
+                        info.name + " --help')\n");
       return kExitUsage;
     }
   }
   if (!request) return std::nullopt;
   if (*request == "--version") {
-    std::printf("%s\n", info.version);
+    system.writeOutput(std::string(info.version) + '\n');
   } else {
-    std::printf("%s\n%s\n", info.usage, kUsageFooter);
+    system.writeOutput(std::string(info.usage) + '\n' + kUsageFooter + '\n');
   }
   return kExitCompleted;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform.h"
+
 namespace vx {
 
 struct ProgramInfo {
@@ -23,6 +25,6 @@ struct CommandLine {
 // error. Returns the exit status when the program is not to run (0 after help
 // or version, 2 after an error), nothing when it is to run with `options`.
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
-                                     CommandLine& options);
+                                     CommandLine& options, System& system);
 
 }  // namespace vx

@@ -1,9 +1,5 @@
 #include "dosbox_config.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "ascii.h"
@@ -99,43 +95,27 @@ MountLine parseMountLine(const std::vector<std::string>& words) {
   return line;
 }
 
-// The text of a file, or nothing (errno set) when it cannot be read.
-std::optional<std::string> readFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
-bool loadDosboxMounts(const char* programName, const CommandLine& options, const char* home,
+bool loadDosboxMounts(const char* programName, const CommandLine& options, System& system,
                       DosboxMounts& mounts) {
   std::string path = options.dosboxConfig;
-  if (const char* fromEnvironment = std::getenv("VORTELIX_DOSBOX_CONF");
-      path.empty() && fromEnvironment) {
-    path = fromEnvironment;
-  }
+  if (path.empty()) path = system.environment("VORTELIX_DOSBOX_CONF").value_or("");
   if (path.empty()) return true;
-  std::optional<std::string> text = readFile(path);
-  if (!text) {
-    std::fprintf(stderr, "%s: cannot read the DOSBox configuration %s: %s\n", programName,
-                 path.c_str(), std::strerror(errno));
+  std::string text;
+  if (auto reason = system.readFile(path, text)) {
+    system.writeError(std::string(programName) + ": cannot read the DOSBox configuration " + path +
+                      ": " + *reason + '\n');
     return false;
   }
   size_t separator = path.find_last_of("/\\");
   std::string base = separator == std::string::npos ? "."
                      : separator == 0               ? path.substr(0, 1)
                                                     : path.substr(0, separator);
-  mounts = readDosboxMounts(*text, home ? home : "", base);
+  mounts = readDosboxMounts(text, system.homeDirectory(), base);
   if (mounts.errorLine == 0) return true;
-  std::fprintf(stderr, "%s: %s:%d: cannot understand this mount line: %s\n", programName,
-               path.c_str(), mounts.errorLine, mounts.error.c_str());
+  system.writeError(std::string(programName) + ": " + path + ':' + std::to_string(mounts.errorLine) +
+                    ": cannot understand this mount line: " + mounts.error + '\n');
   return false;
 }
 

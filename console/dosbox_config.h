@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "platform.h"
 
 namespace vx {
 
@@ -39,11 +40,11 @@ struct DosboxMounts {
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
 
 // The drives of the DOSBox configuration that `options` names, or else
-// VORTELIX_DOSBOX_CONF, read with `home` (may be null) as the home directory;
-// none when neither is given. False after a line on standard error, after
+// VORTELIX_DOSBOX_CONF, read with the user's home directory for "~"; none
+// when neither is given. False after a line on standard error, after
 // "`programName`: ", naming the file that cannot be read, or the file and
 // line that cannot be understood.
-bool loadDosboxMounts(const char* programName, const CommandLine& options, const char* home,
+bool loadDosboxMounts(const char* programName, const CommandLine& options, System& system,
                       DosboxMounts& mounts);
 
 }  // namespace vx

@@ -1,10 +1,9 @@
 #include "drive_map.h"
 
-#include <cstdlib>
 
 namespace vx {
 
-DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts) {
+DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
   DriveMap drives;
   for (int drive = 0; drive < 26; ++drive) {
     if (const auto& mount = mounts.drives[drive]) {
@@ -13,8 +12,8 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts) {
     }
     std::string name = "VORTELIX_DRIVE_";
     name += static_cast<char>('A' + drive);
-    if (const char* value = std::getenv(name.c_str()); value && *value) {
-      drives.mapped[drive] = value;
+    if (auto value = system.environment(name); value && !value->empty()) {
+      drives.mapped[drive] = *value;
       drives.kinds[drive] = MountKind::kDirectory;
     }
   }

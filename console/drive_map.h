@@ -17,7 +17,7 @@ struct DriveMap {
 
   // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
   // them, each a writable directory.
-  static DriveMap fromEnvironment(const DosboxMounts& mounts);
+  static DriveMap fromEnvironment(const DosboxMounts& mounts, System& system);
 
   // The error for every file on `drive` (0 for A to 25 for Z, or -1 for
   // none): a write-protected disk, or a disk image that only DOSBox writes.

@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vx {
 
 struct ScreenState;
+struct DriveMap;
+struct RunEnd;
 
 // Presents the cell grid of a ScreenState. The screen calls one of the
 // notices below after each change to the grid and flush() at the end of each
@@ -61,6 +65,49 @@ struct Key {
   bool operator==(const Key&) const = default;
 };
 
+// Why the run is asked to end from outside the dialogue.
+struct StopRequest {
+  enum class Kind : uint8_t { kBreak, kHangUp, kSignal };
+  Kind kind = Kind::kBreak;
+  int signal = 0;  // for kSignal: the host's signal number
+
+  bool operator==(const StopRequest&) const = default;
+};
+
+// The host's side of the keys: where they come from and what interrupts the
+// wait for them. The core's key source (host_keys.h) decodes, queues and acts
+// on what this delivers.
+class InputPort {
+ public:
+  virtual ~InputPort() = default;
+
+  enum class Wait : uint8_t { kReady, kTimedOut, kEvent };
+  // Waits until read() has something to deliver (kReady), `timeoutMs` have
+  // passed (kTimedOut; -1 waits without a limit), or one of the requests
+  // below is pending (kEvent). A request that comes with input goes first.
+  virtual Wait wait(int timeoutMs) = 0;
+
+  struct Input {
+    std::string bytes;      // for the key decoder
+    std::vector<Key> keys;  // decoded by the host itself (console records)
+    bool ended = false;     // no input will ever follow
+  };
+  // Hands over what is ready. Blocks only where wait() cannot tell in
+  // advance (a pipe on some hosts).
+  virtual void read(Input& input) = 0;
+
+  // Each request taken and cleared.
+  virtual std::optional<StopRequest> takeStopRequest() = 0;
+  virtual bool takeResize() = 0;
+  virtual bool takeSuspend() = 0;
+
+  // Stops the process until it is continued, the input's modes given back
+  // meanwhile and taken again after.
+  virtual void suspend() = 0;
+  // Drops the input typed ahead that the host still holds.
+  virtual void discardTypeAhead() = 0;
+};
+
 class KeySource {
  public:
   virtual ~KeySource() = default;
@@ -88,7 +135,11 @@ struct DosError {
 };
 
 // The errors the hosts decide themselves.
+inline constexpr DosError kOtherError{false, 0};
 inline constexpr DosError kPathNotFound{false, 3};
+inline constexpr DosError kNoFreeHandle{false, 4};
+inline constexpr DosError kInvalidHandle{false, 6};
+inline constexpr DosError kOutOfMemory{false, 8};
 inline constexpr DosError kAccessDenied{false, 5};
 inline constexpr DosError kNoSuchDrive{false, 15};
 inline constexpr DosError kWriteProtected{true, 0};
@@ -111,10 +162,60 @@ class FileSystem {
   virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
   // Puts the file's bytes on the disk and the file in place of the name. The
   // handle is gone even when an error is returned, and then the named file is
-  // as it was.
+  // as it was, but for one case: a write fault after the file took the name's
+  // place (its place could not be made to last a crash of the system), when
+  // the new file stands.
   virtual std::optional<DosError> close(int handle) = 0;
   // Drops the file unfinished: the handle is gone, the named file as it was.
   virtual void discard(int handle) = 0;
+};
+
+// The file name under which a replacement is written beside `fileName` until
+// it takes the name's place: a leading dot (hidden where that hides), at most
+// 200 characters of the name, a dot and 8 letters or digits from
+// `randomBits`, so that two runs at once do not meet.
+std::string replacementFileName(std::string_view fileName, uint64_t randomBits);
+
+// The process's surroundings beyond the screen, the keys and the output files.
+class System {
+ public:
+  virtual ~System() = default;
+
+  // The environment variable's value; nothing when it is not set.
+  virtual std::optional<std::string> environment(std::string_view name) = 0;
+  // The user's home directory, for a leading "~" in paths; empty when unknown.
+  virtual std::string homeDirectory() = 0;
+  // Reads the whole file at a host path into `text`. Returns the reason, in
+  // the system's words, when it cannot.
+  virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
+  // Writes to standard output or standard error; what the stream does not
+  // take is dropped.
+  virtual void writeOutput(std::string_view text) = 0;
+  virtual void writeError(std::string_view text) = 0;
+};
+
+// The parts of one run on a host, owned by the host.
+struct HostRun {
+  Display* display = nullptr;
+  InputPort* input = nullptr;
+  FileSystem* files = nullptr;
+  uint8_t eraseCharacter = 127;  // the byte that also means Backspace
+  bool lineFeedIsEnter = false;  // input that is not a terminal
+  bool redrawable = false;       // the display is drawn anew on a resize or a suspend
+  bool screenIsALog = false;     // the screen goes where a script may not read it
+};
+
+class Host : public System {
+ public:
+  // Takes the terminal or console and the process's signals over for a run
+  // on `drives`; with `noColor` no colour is shown.
+  virtual HostRun start(const DriveMap& drives, bool noColor) = 0;
+  // Gives back what start() took that the display's close() does not.
+  virtual void finish() = 0;
+  // The status main returns for `end`. Where the host has signals, a run
+  // that a signal ended dies of that signal here instead, so that a parent
+  // sees it.
+  virtual int exitStatus(const RunEnd& end) = 0;
 };
 
 }  // namespace vx

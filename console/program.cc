@@ -1,7 +1,5 @@
 #include "program.h"
 
-#include <cstdio>
-
 #include "failure.h"
 
 namespace vx {
@@ -42,10 +40,10 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   return result;
 }
 
-void reportRunEnd(const char* programName, const RunEnd& end, bool screenIsALog) {
-  if (!end.notice.empty()) std::fprintf(stderr, "%s: %s\n", programName, end.notice.c_str());
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool screenIsALog) {
+  if (!end.notice.empty()) system.writeError(std::string(programName) + ": " + end.notice + '\n');
   if (screenIsALog && !end.report.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName, end.report.c_str());
+    system.writeError(std::string(programName) + ": " + end.report + '\n');
   }
 }
 

@@ -14,6 +14,6 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 // Tells standard error how the run ended, each line after "`programName`: ":
 // the notice, and the failure report too when `screenIsALog` (the screen went
 // to a pipe or file, which a script may not read).
-void reportRunEnd(const char* programName, const RunEnd& end, bool screenIsALog);
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool screenIsALog);
 
 }  // namespace vx

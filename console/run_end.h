@@ -8,7 +8,8 @@ namespace vx {
 constexpr int kExitCompleted = 0;
 constexpr int kExitFailure = 1;  // the failure report, or input that ended too soon
 constexpr int kExitUsage = 2;
-constexpr int kExitBreak = 130;  // the shell's status for an interrupt
+constexpr int kExitHangUp = 129;  // the terminal or console window closed
+constexpr int kExitBreak = 130;   // the shell's status for an interrupt
 
 // The end of a run. Thrown to unwind a run to its frame (a break, a signal,
 // input that ended), which closes files and gives the screen back; returned

@@ -1,4 +1,3 @@
-#include "command_line.h"
 #include "host.h"
 #include "upload_list.h"
 #include "version.h"
@@ -32,7 +31,5 @@ Environment:
 }  // namespace
 
 int main(int argc, char** argv) {
-  vx::CommandLine options;
-  if (auto status = vx::handleCommandLine(argc, argv, kInfo, options)) return *status;
-  return vx::runOnHost(kInfo.name, vx::runUploadListDialogue, options);
+  return vx::runOnHost(kInfo, vx::runUploadListDialogue, argc, argv);
 }

@@ -4,29 +4,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "dosbox_config.h"
+#include "host_paths.h"
 #include "plain_text_display.h"
 #include "posix_file_system.h"
-#include "posix_keys.h"
+#include "posix_input.h"
 #include "posix_terminal.h"
-#include "program.h"
+#include "run_end.h"
+#include "run_frame.h"
 #include "signals.h"
 
 namespace vx {
 
 namespace {
-
-bool noColorRequested() {
-  const char* value = std::getenv("NO_COLOR");
-  return value && *value;
-}
 
 void openMissingStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -37,31 +33,90 @@ void openMissingStandardStreams() {
   }
 }
 
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+class PosixHost : public Host {
+ public:
+  PosixHost() { openMissingStandardStreams(); }
+
+  std::optional<std::string> environment(std::string_view name) override {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (!value) return std::nullopt;
+    return value;
+  }
+
+  std::string homeDirectory() override { return environment("HOME").value_or(""); }
+
+  std::optional<std::string> readFile(const std::string& path, std::string& text) override {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        int error = errno;
+        ::close(fd);
+        if (n < 0) return std::strerror(error);
+        return std::nullopt;
+      }
+      text.append(buffer, static_cast<size_t>(n));
+    }
+  }
+
+  void writeOutput(std::string_view text) override { writeAll(STDOUT_FILENO, text); }
+  void writeError(std::string_view text) override { writeAll(STDERR_FILENO, text); }
+
+  HostRun start(const DriveMap& drives, bool noColor) override {
+    installSignalHandlers();
+    bool terminal = isatty(STDOUT_FILENO) == 1;
+    if (terminal) {
+      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
+    } else {
+      display_ = std::make_unique<PlainTextDisplay>(
+          [this](std::string& bytes) { plainOutput_.send(bytes); });
+    }
+    input_ = std::make_unique<PosixInput>(STDIN_FILENO);
+    files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
+    HostRun run;
+    run.display = display_.get();
+    run.input = input_.get();
+    run.files = files_.get();
+    run.eraseCharacter = input_->eraseCharacter();
+    run.lineFeedIsEnter = !input_->isTerminal();
+    run.redrawable = terminal;  // plain text is a log: nothing to redraw there
+    run.screenIsALog = !terminal;
+    return run;
+  }
+
+  void finish() override { input_->restoreMode(); }
+
+  int exitStatus(const RunEnd& end) override {
+    if (end.exitStatus > 128 && end.exitStatus < 128 + NSIG) dieOfSignal(end.exitStatus - 128);
+    return end.exitStatus;
+  }
+
+ private:
+  DisplayOutput plainOutput_{STDOUT_FILENO};  // a terminal display has its own
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<PosixInput> input_;
+  std::unique_ptr<PosixFileSystem> files_;
+};
+
 }  // namespace
 
-int runOnHost(const char* programName, void (*dialogue)(Console&), const CommandLine& options) {
-  openMissingStandardStreams();
-  DosboxMounts mounts;
-  if (!loadDosboxMounts(programName, options, std::getenv("HOME"), mounts)) return kExitUsage;
-  installSignalHandlers();
-  bool terminal = isatty(STDOUT_FILENO) == 1;
-  DisplayOutput output(STDOUT_FILENO);  // for plain text; a terminal display has its own
-  std::unique_ptr<Display> display;
-  if (terminal) {
-    display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColorRequested());
-  } else {
-    display =
-        std::make_unique<PlainTextDisplay>([&output](std::string& bytes) { output.send(bytes); });
-  }
-  // Plain text is a log: a suspend or a resize has nothing to redraw there.
-  PosixKeys keys(STDIN_FILENO, terminal ? display.get() : nullptr);
-  PosixFileSystem files(DriveRoots::fromEnvironment(mounts));
-  Console console(*display, keys, files);
-
-  RunEnd result = runProgram(console, dialogue);
-  keys.restoreMode();
-  reportRunEnd(programName, result, !terminal);
-  return result.exitStatus;
+int runOnHost(const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+              const char* const* argv) {
+  PosixHost host;
+  return runMain(host, info, dialogue, argc, argv);
 }
 
 }  // namespace vx

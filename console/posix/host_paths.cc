@@ -58,9 +58,9 @@ CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
 
 }  // namespace
 
-DriveRoots DriveRoots::fromEnvironment(const DosboxMounts& mounts) {
+DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
   DriveRoots roots;
-  static_cast<DriveMap&>(roots) = DriveMap::fromEnvironment(mounts);
+  static_cast<DriveMap&>(roots) = drives;
   char working[PATH_MAX];
   roots.workingDirectory = getcwd(working, sizeof working) ? working : ".";
   return roots;

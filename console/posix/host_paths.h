@@ -16,8 +16,8 @@ namespace vx {
 struct DriveRoots : DriveMap {
   std::string workingDirectory;
 
-  // DriveMap::fromEnvironment's drives, and the working directory.
-  static DriveRoots fromEnvironment(const DosboxMounts& mounts = {});
+  // `drives`, and the process's working directory.
+  static DriveRoots inWorkingDirectory(const DriveMap& drives = {});
 };
 
 struct HostPath {

@@ -100,18 +100,6 @@ TEST_F(DosPathTest, WriteProtectedDrivesAndDiskImages) {
   EXPECT_EQ(errorOf("F:\\X"), (DosError{true, 2})) << "the drive is not ready: 71";
 }
 
-TEST_F(DosPathTest, DriveVariablesWinOverTheMounts) {
-  DosboxMounts mounts;
-  mounts.drives[4] = Mount{base_ + "/d", MountKind::kWriteProtected};
-  mounts.drives[5] = Mount{base_ + "/work", MountKind::kDirectory};
-  setenv("VORTELIX_DRIVE_E", (base_ + "/work").c_str(), 1);
-  DriveRoots roots = DriveRoots::fromEnvironment(mounts);
-  unsetenv("VORTELIX_DRIVE_E");
-  EXPECT_EQ(roots.mapped[4], base_ + "/work");
-  EXPECT_EQ(roots.kinds[4], MountKind::kDirectory);
-  EXPECT_EQ(roots.mapped[5], base_ + "/work");
-}
-
 TEST_F(DosPathTest, OnlyALetterAndAColonMakeADrive) {
   for (const char* name : {"1:", "::", "?:"}) {
     scratch_.makeDirectory(std::string("work/") + name);

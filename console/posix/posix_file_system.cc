@@ -45,30 +45,30 @@ std::optional<std::string> followLinks(std::string path) {
   return std::nullopt;
 }
 
-std::string randomPart() {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned long fallback = static_cast<unsigned long>(getpid()) * 2654435761UL;
-  unsigned char bytes[8];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+uint64_t randomBits() {
+  static uint64_t fallback = static_cast<uint64_t>(getpid()) * 2654435761U;
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
     // Only uniqueness matters here, and creating with O_EXCL makes sure of it.
-    fallback = fallback * 6364136223846793005UL + static_cast<unsigned long>(clock());
-    for (size_t i = 0; i < sizeof bytes; ++i)
-      bytes[i] = static_cast<unsigned char>(fallback >> (8 * i));
+    fallback = fallback * 6364136223846793005U + static_cast<uint64_t>(clock());
+    bits = fallback;
   }
-  std::string part;
-  for (unsigned char b : bytes) part += kLetters[b % (sizeof kLetters - 1)];
-  return part;
+  return bits;
 }
 
 // A new, empty file beside `target`, with a name that is plainly not the
-// target's: a leading dot, the target's name and a random part.
-int createTemporary(const std::string& target, std::string& temporary) {
-  std::string prefix = directoryOf(target) + "/." + nameOf(target).substr(0, 200) + '.';
+// target's, made with `mode` less the umask.
+int createTemporary(const std::string& target, mode_t mode, std::string& temporary) {
   for (;;) {
-    temporary = prefix + randomPart();
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    temporary = directoryOf(target) + '/' + replacementFileName(nameOf(target), randomBits());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
   }
+}
+
+// A file system without permissions (vfat, say) refuses every change of them.
+bool permissionsUnsupported(int error) {
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 // A device or FIFO: written where it is. A FIFO with no reader refuses at
@@ -82,7 +82,7 @@ std::optional<DosError> openInPlace(const std::string& target, int& fd) {
   return std::nullopt;
 }
 
-bool flushToDisk(int fd) {
+bool flushToDisk(int fd, int (*fsync)(int)) {
   int result;
   do {
     result = fsync(fd);
@@ -90,11 +90,11 @@ bool flushToDisk(int fd) {
   return result == 0;
 }
 
-bool flushDirectory(const std::string& directory) {
+bool flushDirectory(const std::string& directory, int (*fsync)(int)) {
   int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   // Some file systems cannot flush a directory; the rename is then as safe as they make it.
-  bool flushed = flushToDisk(fd) || errno == EINVAL;
+  bool flushed = flushToDisk(fd, fsync) || errno == EINVAL;
   ::close(fd);
   return flushed;
 }
@@ -104,7 +104,7 @@ bool flushDirectory(const std::string& directory) {
 DosError dosErrorFor(int errorNumber) {
   switch (errorNumber) {
     case ENOENT:
-    case ENOTDIR: return {false, 3};  // path not found
+    case ENOTDIR: return kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -112,13 +112,13 @@ DosError dosErrorFor(int errorNumber) {
     case ENOSPC:
     case EDQUOT: return kAccessDenied;  // no room for a new entry
     case EMFILE:
-    case ENFILE: return {false, 4};  // no free handle
-    case ENOMEM: return {false, 8};
-    case EROFS: return {true, 0};  // write-protected
+    case ENFILE: return kNoFreeHandle;
+    case ENOMEM: return kOutOfMemory;
+    case EROFS: return kWriteProtected;
     case ENXIO:
-    case ENODEV: return {true, 2};  // drive not ready
+    case ENODEV: return kDriveNotReady;
     case EIO: return kWriteFault;
-    default: return {false, 0};
+    default: return kOtherError;
   }
 }
 
@@ -149,16 +149,25 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
   }
 
   std::string temporary;
-  int fd = createTemporary(*target, temporary);
+  // A replacement starts private: the old file's permissions may be narrower
+  // than what the umask allows.
+  int fd = createTemporary(*target, exists ? 0600 : 0666, temporary);
   if (fd < 0) return dosErrorFor(errno);
+  int crashSlot = removeOnCrash(temporary.c_str());
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
       [[maybe_unused]] int ignored = fchown(fd, existing.st_uid, existing.st_gid);
     }
-    fchmod(fd, existing.st_mode & 07777);
+    if (calls_.fchmod(fd, existing.st_mode & 07777) != 0 && !permissionsUnsupported(errno)) {
+      DosError error = dosErrorFor(errno);
+      unlink(temporary.c_str());
+      forgetOnCrash(crashSlot);
+      ::close(fd);
+      return error;
+    }
   }
-  open_[fd] = {temporary, *target, removeOnCrash(temporary.c_str())};
+  open_[fd] = {temporary, *target, crashSlot};
   handle = fd;
   return std::nullopt;
 }
@@ -185,16 +194,16 @@ void PosixFileSystem::forget(int handle, bool removeTemporary) {
 
 std::optional<DosError> PosixFileSystem::close(int handle) {
   auto file = open_.find(handle);
-  if (file == open_.end()) return DosError{false, 6};  // invalid handle
+  if (file == open_.end()) return kInvalidHandle;
   OpenFile opened = file->second;
   if (opened.temporary.empty()) {  // a device or FIFO: nothing to flush or rename
     forget(handle, false);
-    if (::close(handle) != 0 && errno != EINTR) return dosErrorFor(errno);
+    if (calls_.close(handle) != 0 && errno != EINTR) return dosErrorFor(errno);
     return std::nullopt;
   }
-  bool flushed = flushToDisk(handle);
+  bool flushed = flushToDisk(handle, calls_.fsync);
   int flushError = errno;
-  bool closed = ::close(handle) == 0 || errno == EINTR;
+  bool closed = calls_.close(handle) == 0 || errno == EINTR;
   int closeError = errno;
   std::optional<DosError> error;
   if (!flushed) {
@@ -202,12 +211,12 @@ std::optional<DosError> PosixFileSystem::close(int handle) {
   } else if (!closed) {
     // Network file systems report a full disk only when the file is closed.
     error = closeError == ENOSPC || closeError == EDQUOT ? kDiskFull : dosErrorFor(closeError);
-  } else if (rename(opened.temporary.c_str(), opened.target.c_str()) != 0) {
+  } else if (calls_.rename(opened.temporary.c_str(), opened.target.c_str()) != 0) {
     error = dosErrorFor(errno);
   }
   forget(handle, error.has_value());
   if (error) return error;
-  if (!flushDirectory(directoryOf(opened.target))) return kWriteFault;
+  if (!flushDirectory(directoryOf(opened.target), calls_.fsync)) return kWriteFault;
   return std::nullopt;
 }
 

@@ -4,6 +4,10 @@
 // device or FIFO of that name is written in place, without waiting for it.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -16,15 +20,28 @@ namespace vx {
 // a failed create, write or close.
 DosError dosErrorFor(int errorNumber);
 
+// The system calls whose failures only a broken disk or a network file system
+// gives; a test puts failing ones in their place.
+struct FileCalls {
+  int (*fsync)(int fd) = ::fsync;
+  int (*close)(int fd) = ::close;
+  int (*rename)(const char* from, const char* to) = ::rename;
+  int (*fchmod)(int fd, mode_t mode) = ::fchmod;
+};
+
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(DriveRoots roots) : roots_(std::move(roots)) {}
+  explicit PosixFileSystem(DriveRoots roots, FileCalls calls = {})
+      : roots_(std::move(roots)), calls_(calls) {}
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   // A name that is a read-only file (no write permission bit at all), or one
   // this process may not write, is refused as access denied, whoever runs it.
+  // A replacement has the old file's permissions before anything is written
+  // to it, and no wider ones at any moment; a new file is made as the umask
+  // and the directory's default ACL say.
   std::optional<DosError> create(std::string_view dosPath, int& handle) override;
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
@@ -39,6 +56,7 @@ class PosixFileSystem : public FileSystem {
   void forget(int handle, bool removeTemporary);
 
   DriveRoots roots_;
+  FileCalls calls_;
   std::map<int, OpenFile> open_;
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -19,11 +20,13 @@ constexpr int kTerminatingSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIG
                                        SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS};
 
 struct CrashRestore {
-  int displayFd = -1;
+  volatile sig_atomic_t displayFd = -1;
   char reset[64] = {};
   size_t resetLength = 0;
-  volatile sig_atomic_t cursorRow = 1, cursorColumn = 1;
-  int keysFd = -1;
+  // Row and column in one word, 256 * row + column, so that a handler never
+  // sees the row of one position with the column of another.
+  volatile sig_atomic_t cursor = 256 + 1;
+  volatile sig_atomic_t keysFd = -1;
   termios mode{};
 };
 CrashRestore crashRestore;
@@ -63,6 +66,7 @@ size_t appendCursorReturn(char* out, int row, int column) {
 }
 
 void onCrash(int signal) {
+  std::atomic_signal_fence(std::memory_order_acquire);
   for (CrashRemoval& removal : crashRemovals) {
     if (removal.used) unlink(removal.path);
   }
@@ -70,7 +74,8 @@ void onCrash(int signal) {
     char bytes[sizeof crashRestore.reset + 20];
     std::memcpy(bytes, crashRestore.reset, crashRestore.resetLength);
     size_t length = crashRestore.resetLength;
-    length += appendCursorReturn(bytes + length, crashRestore.cursorRow, crashRestore.cursorColumn);
+    int cursor = crashRestore.cursor;
+    length += appendCursorReturn(bytes + length, cursor / 256, cursor % 256);
     [[maybe_unused]] ssize_t ignored = write(crashRestore.displayFd, bytes, length);
   }
   if (crashRestore.keysFd >= 0) tcsetattr(crashRestore.keysFd, TCSANOW, &crashRestore.mode);
@@ -106,19 +111,41 @@ void installSignalHandlers() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+void stopUntilContinued() {
+  std::signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until continued
+  install(SIGTSTP, onFlaggedSignal, SA_RESTART);
+}
+
+void dieOfSignal(int signal) {
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
+
+// Each setter publishes its data before the descriptor or flag that lets a
+// handler read it, and the fences keep the compiler from reordering them.
 void setCrashDisplayReset(int fd, std::string_view reset) {
+  crashRestore.displayFd = -1;
+  std::atomic_signal_fence(std::memory_order_release);
   crashRestore.resetLength = std::min(reset.size(), sizeof crashRestore.reset);
   std::memcpy(crashRestore.reset, reset.data(), crashRestore.resetLength);
+  std::atomic_signal_fence(std::memory_order_release);
   crashRestore.displayFd = fd;
 }
 
 void setCrashCursor(int row, int column) {
-  crashRestore.cursorRow = row;
-  crashRestore.cursorColumn = column;
+  crashRestore.cursor = 256 * row + std::clamp(column, 0, 255);
 }
 
 void setCrashKeysMode(int fd, const termios& mode) {
+  crashRestore.keysFd = -1;
+  std::atomic_signal_fence(std::memory_order_release);
   crashRestore.mode = mode;
+  std::atomic_signal_fence(std::memory_order_release);
   crashRestore.keysFd = fd;
 }
 
@@ -129,6 +156,7 @@ int removeOnCrash(const char* path) {
     CrashRemoval& removal = crashRemovals[slot];
     if (removal.used) continue;
     std::memcpy(removal.path, path, length + 1);
+    std::atomic_signal_fence(std::memory_order_release);
     removal.used = 1;  // only now may a handler read it
     return slot;
   }
@@ -136,7 +164,9 @@ int removeOnCrash(const char* path) {
 }
 
 void forgetOnCrash(int slot) {
-  if (slot >= 0) crashRemovals[slot].used = 0;
+  if (slot < 0) return;
+  crashRemovals[slot].used = 0;
+  std::atomic_signal_fence(std::memory_order_release);  // before the slot is reused
 }
 
 }  // namespace vx

@@ -24,6 +24,12 @@ inline bool stopSignalled() {
   return signalFlags.interrupt || signalFlags.terminate;
 }
 
+// Whether a signal has set a flag that is not yet taken.
+inline bool signalPending() {
+  return signalFlags.interrupt || signalFlags.terminate || signalFlags.resize ||
+         signalFlags.suspend;
+}
+
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();
 
@@ -32,6 +38,15 @@ sigset_t flaggedSignals();
 // the same signal. A signal that ends the run interrupts a system call that
 // waits (it is not restarted), so no blocked write can hold the run.
 void installSignalHandlers();
+
+// Stops the process as the suspend character would have, until it is
+// continued; the flag handler is back in place after.
+void stopUntilContinued();
+
+// Ends the process by `signal` with its default action, as if no handler
+// had ever been installed, so that a parent sees how the run ended. Returns
+// only when that action does not end the process.
+void dieOfSignal(int signal);
 
 // What the crash handlers restore: `reset` (copied, at most 64 bytes) written
 // to the display's descriptor, then the cursor put at the start of the row

@@ -1,0 +1,43 @@
+// The key source of a run on a real host: what the host's input port reads,
+// decoded and queued, with its requests acted on in one place for every host.
+#pragma once
+
+#include <deque>
+#include <optional>
+
+#include "key_decoder.h"
+#include "platform.h"
+
+namespace vx {
+
+// The exit status of a run that a stop request ends: 130 for a break, 129
+// for a hang-up, 128 and the number for a signal, as shells show them.
+int exitStatusFor(const StopRequest& request);
+
+class HostKeys : public KeySource {
+ public:
+  // `display`, when not null, is drawn anew on a resize, and closed and drawn
+  // anew around a suspend.
+  HostKeys(InputPort& port, KeyDecoder::Options options, Display* display)
+      : port_(port), decoder_(options), display_(display) {}
+
+  // A stop request goes before keys typed ahead of it: none is taken after
+  // the break.
+  Key waitKey() override;
+  std::optional<int> takeStopRequest() override;
+  void discardTypeAhead() override;
+
+ private:
+  bool stopPending();
+  void actOnRequests();
+  void take(const InputPort::Input& input);
+
+  InputPort& port_;
+  KeyDecoder decoder_;
+  Display* display_;
+  std::deque<Key> keys_;
+  bool ended_ = false;
+  std::optional<StopRequest> stop_;
+};
+
+}  // namespace vx

@@ -1,0 +1,145 @@
+#include "run_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "memory_platform.h"
+#include "run_end.h"
+
+namespace vx {
+namespace {
+
+constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]"};
+
+// Asks one question and writes its answer to OUT.
+void oneQuestion(Console& console) {
+  std::string answer = console.input.askText("? ");
+  console.files.openOutput(1, "OUT");
+  console.files.fileText(1, answer);
+  console.files.closeFile(1);
+}
+
+struct RunFrameTest : ::testing::Test {
+  int run(std::vector<const char*> arguments = {}) {
+    arguments.insert(arguments.begin(), "prog");
+    return runMain(host, kInfo, oneQuestion, static_cast<int>(arguments.size()), arguments.data());
+  }
+
+  MemoryPlatform host;
+};
+
+TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
+  struct Case {
+    const char* argument;
+    int status;
+    std::string output, error;
+  };
+  const Case cases[] = {
+      {"--version", 0, "prog V5.1\n", ""},
+      {"--bogus", 2, "", "prog: unknown argument '--bogus' (try 'prog --help')\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    const char* argv[] = {"prog", c.argument};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), c.status) << c.argument;
+    EXPECT_EQ(fresh.output, c.output) << c.argument;
+    EXPECT_EQ(fresh.error, c.error) << c.argument;
+    EXPECT_FALSE(fresh.startedOn) << c.argument;
+  }
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(host.output.rfind("Usage: prog [--help]\n", 0), 0u) << host.output;
+  EXPECT_NE(host.output.find("Exit status:"), std::string::npos);
+}
+
+TEST_F(RunFrameTest, AnsweredRunWritesItsFileAndEndsWith0) {
+  host.input.then(std::string("yes\n"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(host.files.files["OUT"], "yes");
+  EXPECT_TRUE(host.finished);
+  EXPECT_EQ(host.endedWith, 0);
+  EXPECT_EQ(host.error, "");
+}
+
+TEST_F(RunFrameTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
+  host.variables["VORTELIX_DOSBOX_CONF"] = "/conf/dosbox.conf";
+  host.variables["VORTELIX_DRIVE_D"] = "/data";
+  host.readable["/conf/dosbox.conf"] = "[autoexec]\nmount c ~/dos\nmount e games -t cdrom\n";
+  host.input.then(std::string("y\n"));
+  EXPECT_EQ(run(), 0);
+  ASSERT_TRUE(host.startedOn);
+  EXPECT_EQ(host.startedOn->mapped[2], "/home/user/dos");
+  EXPECT_EQ(host.startedOn->mapped[3], "/data");
+  EXPECT_EQ(host.startedOn->mapped[4], "/conf/games");
+  EXPECT_EQ(host.startedOn->kinds[4], MountKind::kWriteProtected);
+}
+
+TEST_F(RunFrameTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
+  host.variables["VORTELIX_DOSBOX_CONF"] = "/missing.conf";
+  host.readable["/mine.conf"] = "[autoexec]\nmount c /c\n";
+  host.input.then(std::string("y\n"));
+  EXPECT_EQ(run({"--dosbox=/mine.conf"}), 0);
+  EXPECT_EQ(host.startedOn->mapped[2], "/c");
+}
+
+TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
+  struct Case {
+    const char* text;  // nothing: the file is missing
+    std::string error;
+  };
+  const Case cases[] = {
+      {nullptr,
+       "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
+      {"[autoexec]\n\nmount 1 /x\n",
+       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    if (c.text) fresh.readable["/d.conf"] = c.text;
+    const char* argv[] = {"prog", "--dosbox=/d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitUsage);
+    EXPECT_EQ(fresh.error, c.error);
+    EXPECT_FALSE(fresh.startedOn) << "the terminal is not touched";
+  }
+}
+
+TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
+  for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
+    MemoryPlatform fresh;
+    fresh.variables["NO_COLOR"] = value;
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog"};
+    runMain(fresh, kInfo, oneQuestion, 1, argv);
+    EXPECT_EQ(fresh.noColor, noColor) << "'" << value << "'";
+  }
+}
+
+TEST_F(RunFrameTest, EndsAreToldOnStandardErrorAndTheFailureReportWhenTheScreenIsALog) {
+  host.input.then(std::string("half"));
+  EXPECT_EQ(run(), kExitFailure);
+  EXPECT_EQ(host.error.rfind("prog: ", 0), 0u) << host.error;
+  EXPECT_FALSE(host.files.files.count("OUT"));
+
+  for (bool log : {false, true}) {
+    MemoryPlatform fresh;
+    fresh.screenIsALog = log;
+    fresh.input.then(std::string("y\n"));
+    fresh.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1,
+                                                kPathNotFound};
+    const char* argv[] = {"prog"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
+    EXPECT_EQ(fresh.error.find("prog: Error 76 at pgm-ctr: ") == 0, log) << fresh.error;
+  }
+}
+
+TEST_F(RunFrameTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
+  host.input.then(std::string("ab")).then(StopRequest{StopRequest::Kind::kSignal, 15});
+  EXPECT_EQ(run(), 143);
+  EXPECT_EQ(host.endedWith, 143);
+  EXPECT_TRUE(host.finished);
+  EXPECT_TRUE(host.display.closed);
+  EXPECT_EQ(host.error, "") << "a stop is not a failure";
+}
+
+}  // namespace
+}  // namespace vx
