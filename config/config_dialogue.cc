@@ -1,7 +1,9 @@
 #include "config_dialogue.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "config_answers.h"
 #include "config_file.h"
@@ -12,10 +14,11 @@
 
 namespace vx {
 
-const std::array<std::string_view, 9> lineSpeeds = {"300",   "1200",  "2400",  "4800",  "9600",
-                                                    "19200", "38400", "57600", "115200"};
-
 namespace {
+
+// The accepted speeds, in the order they are tried. Texts, not numbers.
+constexpr std::array<std::string_view, 9> lineSpeeds = {"300",   "1200",  "2400",  "4800", "9600",
+                                                        "19200", "38400", "57600", "115200"};
 
 std::string askLineSpeed(Console& console, std::string_view firstPrompt) {
   std::string_view prompt = firstPrompt;

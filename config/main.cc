@@ -31,8 +31,7 @@ Environment:
   VORTELIX_DRIVE_<letter>  the directory a DOS drive stands for, over the
                            DOSBox mounts; an unmapped drive is the working
                            directory
-  NO_COLOR                 when set and not empty, no colour is sent
-  CGASNOWCHK               read and ignored: it has no effect on a terminal)",
+  NO_COLOR                 when set and not empty, no colour is sent)",
 };
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace vx {
 namespace {
 
 bool listed(int failure) {
-  return std::any_of(std::begin(kFailureTable), std::end(kFailureTable),
-                     [&](const FailureEntry& e) { return e.failure == failure; });
+  return std::find(std::begin(kFailureNumbers), std::end(kFailureNumbers), failure) !=
+         std::end(kFailureNumbers);
 }
 
 TEST(ProgramLocation, FileNumberTimesAThousandPlusTheLineWithEitherSeparator) {
@@ -28,7 +28,7 @@ TEST(FailureTable, EveryFailureTheDosTablesGiveIsListed) {
     EXPECT_TRUE(listed(failureForDosError({true, code}))) << "device code " << code;
   }
   EXPECT_TRUE(listed(failureForDosError({false, 0, true})));
-  for (int failure : {5, 6, 11, 54, 55, 64}) EXPECT_TRUE(listed(failure)) << failure;
+  for (int failure : {5, 6, 11, 14, 54, 55, 64}) EXPECT_TRUE(listed(failure)) << failure;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "program.h"
 
+#include <memory>
+#include <new>
+
 #include "failure.h"
 
 namespace vx {
@@ -21,18 +24,27 @@ void endProgram(Console& console) {
   console.screen.closeScreen();
 }
 
+RunEnd reportFailure(Console& console, int failure, int location) {
+  std::string report = failureReport(takePendingArithmeticFailure().value_or(failure), location);
+  console.screen.writeFailureReport(report);
+  return {kExitFailure, {}, oneLine(report)};
+}
+
 }  // namespace
 
 RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
+  // Memory held back for the report of a run that runs out of it.
+  constexpr size_t kReserve = 64 * 1024;
+  auto reserve = std::make_unique<char[]>(kReserve);
   console.screen.openScreen();
   RunEnd result;
   try {
     dialogue(console);
   } catch (const ProgramFailure& failure) {
-    std::string report =
-        failureReport(takePendingArithmeticFailure().value_or(failure.failure), failure.location);
-    console.screen.writeFailureReport(report);
-    result = {kExitFailure, {}, oneLine(report)};
+    result = reportFailure(console, failure.failure, failure.location);
+  } catch (const std::bad_alloc&) {
+    reserve.reset();
+    result = reportFailure(console, kFailureOutOfMemory, programLocation({}));
   } catch (const RunEnd& end) {
     result = end;
   }

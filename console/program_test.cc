@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <new>
 
 #include "failure.h"
 #include "memory_console.h"
@@ -81,6 +82,20 @@ TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {
   EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
   EXPECT_EQ(row(1).substr(0, 4), "? ab");
   EXPECT_EQ(host_.cursor().first, 1) << "no line end for the dropped answer";
+}
+
+TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
+  files_.files["OUT"] = "old";
+  RunEnd result = run([](Console& console) {
+    console.files.openOutput(1, "OUT");
+    throw std::bad_alloc();  // as an allocation that finds no memory
+  });
+  EXPECT_EQ(result.exitStatus, kExitFailure);
+  EXPECT_EQ(result.report.rfind("Error 14 at pgm-ctr: 9", 0), 0u)
+      << result.report << ": the frame's own place, in program.cc";
+  EXPECT_EQ(row(2).substr(0, 10), "Error 14  ");
+  EXPECT_EQ(files_.files["OUT"], "old");
+  EXPECT_TRUE(display_.closed);
 }
 
 TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANotice) {

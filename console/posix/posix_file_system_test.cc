@@ -13,7 +13,7 @@
 #include <set>
 
 #include "failure.h"
-#include "failure_tables.h"
+#include "posix_failures.h"
 #include "memory_console.h"
 #include "output_files.h"
 #include "scratch_directory.h"
@@ -211,11 +211,9 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
 // The failures this host can produce are those the failure table marks so:
 // every host error's, no such drive, a full disk, and the core's own.
 TEST(DosErrorFor, TheFailureTableMarksWhatThisHostProduces) {
-  std::set<int> produced = {failureForDosError({false, 15}), 61, 5, 6, 11, 54, 55, 64};
+  std::set<int> produced = {failureForDosError({false, 15}), 61, 5, 6, 11, 14, 54, 55, 64};
   for (int error = 1; error < 134; ++error) produced.insert(failureForDosError(dosErrorFor(error)));
-  for (const FailureEntry& entry : kFailureTable) {
-    EXPECT_EQ(entry.onPosix, produced.count(entry.failure) == 1) << entry.failure;
-  }
+  EXPECT_EQ(produced, std::set<int>(std::begin(kPosixFailures), std::end(kPosixFailures)));
 }
 
 TEST(DosErrorFor, HostErrorsOntoTheDosTables) {

@@ -30,7 +30,6 @@ void ConsoleDisplay::open(const ScreenState& screen) {
   GetConsoleScreenBufferInfo(output_, &saved_);
   GetConsoleCursorInfo(output_, &savedCursor_);
   GetConsoleMode(output_, &savedMode_);
-  savedCodePage_ = GetConsoleOutputCP();
   // The cells are written whole: no wrapping, no processing of what they hold.
   SetConsoleMode(output_, savedMode_ & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
   CONSOLE_CURSOR_INFO hidden = savedCursor_;
@@ -46,7 +45,6 @@ void ConsoleDisplay::close() {
   shown.bVisible = TRUE;
   SetConsoleCursorInfo(output_, &shown);
   SetConsoleMode(output_, savedMode_);
-  SetConsoleOutputCP(savedCodePage_);
   // The next output follows the last, on a fresh row.
   int row = std::min(screen_->cursorRow + (screen_->cursorColumn != 1 ? 1 : 0), rows_);
   SetConsoleCursorPosition(output_, cellOf(row, 1));

@@ -20,8 +20,7 @@ class ConsoleDisplay : public Display {
 
   int width() override { return width_; }
   std::pair<int, int> startCursor() override { return {1, 1}; }
-  // Saves the console's mode, attributes, cursor and code page; close()
-  // restores them.
+  // Saves the console's mode, attributes and cursor; close() restores them.
   void open(const ScreenState& screen) override;
   void close() override;
   void repaint() override;
@@ -42,7 +41,6 @@ class ConsoleDisplay : public Display {
   CONSOLE_SCREEN_BUFFER_INFO saved_{};
   CONSOLE_CURSOR_INFO savedCursor_{};
   DWORD savedMode_ = 0;
-  UINT savedCodePage_ = 0;
   SHORT top_ = 0, left_ = 0;
   int rows_ = 25, columns_ = 80;  // the window's
   int width_ = 80;

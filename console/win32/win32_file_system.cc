@@ -10,25 +10,6 @@ namespace vx {
 
 namespace {
 
-std::wstring wide(std::string_view text) {
-  if (text.empty()) return {};
-  int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-  return result;
-}
-
-std::string narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                      nullptr, nullptr);
-  return result;
-}
-
 std::string upper(std::string text) {
   for (char& c : text) {
     c = upperAscii(c);
@@ -67,21 +48,17 @@ bool isDeviceName(std::string name) {
 }
 
 std::wstring temporaryName(const std::wstring& target) {
-  static std::mt19937 random{std::random_device{}()};
+  static std::mt19937_64 random{std::random_device{}()};
   size_t separator = target.find_last_of(L"\\/");
-  std::wstring directory = target.substr(0, separator + 1);
-  std::wstring name = target.substr(separator + 1).substr(0, 200);
-  const wchar_t* letters = L"abcdefghijklmnopqrstuvwxyz0123456789";
-  std::wstring part;
-  for (int i = 0; i < 8; ++i) part += letters[random() % 36];
-  return directory + L"." + name + L"." + part;
+  return target.substr(0, separator + 1) +
+         wide(replacementFileName(narrow(target.substr(separator + 1)), random()));
 }
 
 }  // namespace
 
-WindowsDrives WindowsDrives::fromEnvironment(const DosboxMounts& mounts) {
+WindowsDrives WindowsDrives::inWorkingDirectory(const DriveMap& map) {
   WindowsDrives drives;
-  static_cast<DriveMap&>(drives) = DriveMap::fromEnvironment(mounts);
+  static_cast<DriveMap&>(drives) = map;
   wchar_t working[MAX_PATH * 4];
   DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(std::size(working)), working);
   drives.workingDirectory = n > 0 && n < std::size(working) ? narrow(working) : ".";
@@ -137,8 +114,10 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
 
 std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view bytes,
                                                  size_t& taken) {
+  auto file = open_.find(handle);
+  if (file == open_.end()) return kInvalidHandle;
   DWORD written = 0;
-  if (!WriteFile(open_.at(handle).file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+  if (!WriteFile(file->second.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                  nullptr)) {
     DosError error = dosErrorForWindows(GetLastError());
     if (!error.diskFull) return error;
@@ -149,8 +128,10 @@ std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view by
 }
 
 std::optional<DosError> WindowsFileSystem::close(int handle) {
-  OpenFile file = std::move(open_.at(handle));
-  open_.erase(handle);
+  auto found = open_.find(handle);
+  if (found == open_.end()) return kInvalidHandle;
+  OpenFile file = std::move(found->second);
+  open_.erase(found);
   if (file.temporary.empty()) {  // a device: nothing to flush or move
     CloseHandle(file.file);
     return std::nullopt;
@@ -170,8 +151,10 @@ std::optional<DosError> WindowsFileSystem::close(int handle) {
 }
 
 void WindowsFileSystem::discard(int handle) {
-  OpenFile file = std::move(open_.at(handle));
-  open_.erase(handle);
+  auto found = open_.find(handle);
+  if (found == open_.end()) return;
+  OpenFile file = std::move(found->second);
+  open_.erase(found);
   CloseHandle(file.file);
   if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
 }

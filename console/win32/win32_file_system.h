@@ -20,8 +20,8 @@ namespace vx {
 struct WindowsDrives : DriveMap {
   std::string workingDirectory;
 
-  // DriveMap::fromEnvironment's drives, and the working directory.
-  static WindowsDrives fromEnvironment(const DosboxMounts& mounts = {});
+  // `drives`, and the process's working directory.
+  static WindowsDrives inWorkingDirectory(const DriveMap& drives = {});
 };
 
 struct WindowsPath {

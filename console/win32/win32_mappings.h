@@ -1,10 +1,13 @@
 // What the Windows host translates, as pure functions: console key records
-// into keys, the PC attribute into the console's, Windows errors into DOS's.
+// into keys, the PC attribute into the console's, Windows errors into DOS's,
+// and text between UTF-8 and the wide characters of the system's calls.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform.h"
 
@@ -23,5 +26,9 @@ WORD consoleAttribute(uint8_t pcAttribute);
 // Windows's system errors 2 to 18 are DOS's own codes, and 19 to 31 are the
 // device (critical) errors 0 to 12 in DOS numbering; a full disk is its own.
 DosError dosErrorForWindows(DWORD error);
+
+// UTF-8 to UTF-16 and back, as the wide-character calls take names.
+std::wstring wide(std::string_view text);
+std::string narrow(std::wstring_view text);
 
 }  // namespace vx

@@ -1,0 +1,48 @@
+// Keys from standard input on Windows: console input records by virtual-key
+// code, or the bytes of a pipe or file. Ctrl-C and Ctrl-Break come through
+// the console control handler as the break request; closing the console
+// window ends the run as a hang-up does.
+#pragma once
+
+#include <windows.h>
+
+#include "platform.h"
+
+namespace vx {
+
+// Installs the console control handler. It runs on a thread of its own: it
+// sets an atomic request and an event that a waiting input wakes on.
+void installControlHandler();
+
+class WindowsInput : public InputPort {
+ public:
+  // Reads from `input`. A console is put in a mode of single key records
+  // until restoreMode() or destruction.
+  explicit WindowsInput(HANDLE input);
+  ~WindowsInput() override;
+  WindowsInput(const WindowsInput&) = delete;
+  WindowsInput& operator=(const WindowsInput&) = delete;
+
+  bool isConsole() const { return console_; }
+
+  Wait wait(int timeoutMs) override;
+  void read(Input& input) override;
+  std::optional<StopRequest> takeStopRequest() override;
+  bool takeResize() override;
+  bool takeSuspend() override { return false; }  // a console has no suspend
+  void suspend() override {}
+  void discardTypeAhead() override;
+
+  // Gives the console its input mode from before.
+  void restoreMode();
+
+ private:
+  void readRecords(Input& input);
+
+  HANDLE input_;
+  bool console_ = false;
+  DWORD savedMode_ = 0;
+  bool resized_ = false;
+};
+
+}  // namespace vx
