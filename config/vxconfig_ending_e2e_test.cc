@@ -55,11 +55,19 @@ TEST_F(VxconfigEnding, KeysTypedWithTheBreakAreNeverTaken) {
         "\x03"
         "9\r");
     EXPECT_EQ(s->waitExit(), 130);
+    EXPECT_TRUE(s->endedBySignal()) << "a parent shell sees the interrupt and stops too";
     EXPECT_EQ(s->row(5).substr(0, 72), kComPrompt + std::string("12")) << round;
     EXPECT_EQ(s->row(5)[72], ' ') << "the 9 after the break is not shown";
     EXPECT_EQ(s->unreadInput(), 0) << "keys waiting are discarded";
     EXPECT_TRUE(dir_.names().empty());
   }
+}
+
+TEST_F(VxconfigEnding, AShellScriptStopsAtTheBreakToo) {
+  auto s = start("/bin/bash", {"-c", std::string(PROGRAM_PATH) + "; echo next"});
+  s->type("\x03");
+  EXPECT_EQ(s->waitExit(), 130);
+  EXPECT_EQ(s->screenText().find("next"), std::string::npos) << s->screenText();
 }
 
 TEST_F(VxconfigEnding, EveryTerminatingSignalGivesTheTerminalBack) {
@@ -70,6 +78,7 @@ TEST_F(VxconfigEnding, EveryTerminatingSignalGivesTheTerminalBack) {
     ASSERT_TRUE(showsAnswer(*s, "1"));
     kill(s->pid(), signal);
     EXPECT_EQ(s->waitExit(), 128 + signal) << strsignal(signal);
+    EXPECT_TRUE(s->endedBySignal()) << strsignal(signal);
     expectTerminalGivenBack(*s);
     EXPECT_EQ(s->cursor(), std::make_pair(6, 1)) << strsignal(signal);
     // Autowrap back on, the scroll region the whole screen.
@@ -94,6 +103,7 @@ TEST_F(VxconfigEnding, ClosingTheTerminalIsAHangUp) {
   auto s = start();
   s->hangUp();
   EXPECT_EQ(s->waitExit(), 128 + SIGHUP);
+  EXPECT_TRUE(s->endedBySignal());
   EXPECT_EQ(s->errorOutput(), "") << "not an early end of the input";
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
 }

@@ -57,6 +57,9 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     dup2(err, 2);
     if (options.closedOutput) close(1);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    // A signal that dumps core would leave the core in the scratch directory.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (options.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                    static_cast<rlim_t>(options.fileSizeLimit)};
@@ -247,6 +250,7 @@ int PtySession::waitExit() {
   }
   readAvailable(50);
   peakResidentKiB_ = usage.ru_maxrss;
+  endedBySignal_ = WIFSIGNALED(status);
   exitStatus_ = statusOf(status);
   return exitStatus_;
 }

@@ -52,6 +52,8 @@ class PtySession {
   // Waits for the program to end and reads what it wrote; the exit status,
   // or 128 + the signal that ended it.
   int waitExit();
+  // After waitExit(): whether a signal ended it, as a parent sees it.
+  bool endedBySignal() const { return endedBySignal_; }
   void resize(int rows, int columns);
   // Closes the terminal as closing its window does.
   void hangUp();
@@ -76,6 +78,7 @@ class PtySession {
   int master_ = -1, slave_ = -1, errors_ = -1;
   pid_t pid_ = -1;
   int exitStatus_ = -1;
+  bool endedBySignal_ = false;
   long peakResidentKiB_ = 0;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
