@@ -208,6 +208,116 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
   EXPECT_EQ(scratch_.names(), Names{"OLD"});
 }
 
+// Faults of the system calls behind a close, provoked through FileCalls: one
+// call of one kind fails with an error number, as a broken disk or a network
+// file system would make it.
+struct CallFault {
+  int call = 0;  // which call of the faulty kind fails, from 1
+  int error = 0;
+  int calls = 0;
+};
+CallFault fault;
+mode_t modeAtChange = 0;  // the temporary file's mode when fchmod was called
+
+bool faultNow() {
+  if (++fault.calls != fault.call) return false;
+  errno = fault.error;
+  return true;
+}
+int faultyFsync(int fd) {
+  return faultNow() ? -1 : ::fsync(fd);
+}
+int faultyClose(int fd) {
+  if (!faultNow()) return ::close(fd);
+  ::close(fd);
+  errno = fault.error;
+  return -1;
+}
+int faultyRename(const char* from, const char* to) {
+  return faultNow() ? -1 : ::rename(from, to);
+}
+int observedFchmod(int fd, mode_t mode) {
+  struct stat info {};
+  fstat(fd, &info);
+  modeAtChange = info.st_mode & 07777;
+  return faultNow() ? -1 : ::fchmod(fd, mode);
+}
+
+TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheNewFile) {
+  struct Case {
+    const char* call;
+    int number;  // of that kind of call
+    int error;
+    int failure;
+    bool newFileStands;
+  };
+  const Case cases[] = {
+      {"fsync", 1, ENOSPC, 61, false}, {"fsync", 1, EIO, 72, false},
+      {"close", 1, EDQUOT, 61, false}, {"close", 1, EIO, 72, false},
+      {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
+      {"fsync", 2, EIO, 72, true},  // the directory, after the rename
+  };
+  for (const Case& c : cases) {
+    std::string name = std::string(c.call) + std::to_string(c.error);
+    scratch_.write(name, "old");
+    fault = {c.number, c.error, 0};
+    FileCalls calls;
+    if (std::string_view(c.call) == "fsync") calls.fsync = faultyFsync;
+    if (std::string_view(c.call) == "close") calls.close = faultyClose;
+    if (std::string_view(c.call) == "rename") calls.rename = faultyRename;
+    PosixFileSystem disk(rootsAt(dir_), calls);
+    OutputFiles files(disk);
+    int failure = failureOf([&] {
+      files.openOutput(1, name);
+      files.fileText(1, "new");
+      files.closeFile(1);
+    });
+    EXPECT_EQ(failure, c.failure) << name;
+    EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
+    unlink((dir_ + "/" + name).c_str());
+    EXPECT_EQ(scratch_.names(), Names{}) << name << ": no temporary file left";
+  }
+}
+
+TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritten) {
+  fault = {};
+  PosixFileSystem disk(rootsAt(dir_), FileCalls{.fchmod = observedFchmod});
+  OutputFiles files(disk);
+  for (mode_t old : {0600u, 0640u, 0644u, 0604u}) {
+    scratch_.write("PRIVATE", "old");
+    chmod((dir_ + "/PRIVATE").c_str(), old);
+    modeAtChange = 0777;
+    files.openOutput(1, "PRIVATE");
+    EXPECT_EQ(modeAtChange, 0600u) << "made private, before its mode is set";
+    Names names = scratch_.names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& temporary = names[0] == "PRIVATE" ? names[1] : names[0];
+    EXPECT_EQ(modeOf(temporary) & 07777, old) << "the old mode before anything is written";
+    files.fileText(1, "new");
+    files.closeFile(1);
+    EXPECT_EQ(modeOf("PRIVATE") & 07777, old);
+  }
+}
+
+TEST_F(PosixFileSystemTest, AModeThatCannotBeSetIsAFailureUnlessTheFileSystemHasNoModes) {
+  for (auto [error, failure] : {std::pair{EPERM, 0}, std::pair{EIO, 72}}) {
+    scratch_.write("OLD", "old");
+    chmod((dir_ + "/OLD").c_str(), 0640);
+    fault = {1, error, 0};
+    PosixFileSystem disk(rootsAt(dir_), FileCalls{.fchmod = observedFchmod});
+    OutputFiles files(disk);
+    EXPECT_EQ(failureOf([&] {
+                files.openOutput(1, "OLD");
+                files.fileText(1, "new");
+                files.closeFile(1);
+              }),
+              failure)
+        << error;
+    EXPECT_EQ(scratch_.read("OLD"), failure ? "old" : "new") << error;
+    EXPECT_EQ(scratch_.names(), Names{"OLD"}) << error;
+  }
+}
+
 // The failures this host can produce are those the failure table marks so:
 // every host error's, no such drive, a full disk, and the core's own.
 TEST(DosErrorFor, TheFailureTableMarksWhatThisHostProduces) {
