@@ -117,10 +117,13 @@ TEST_F(DosPathTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
   scratch_.makeDirectory("x");
   ASSERT_EQ(rmdir((base_ + "/gone").c_str()), 0);
   roots_.mapped[2] = "/";
-  EXPECT_NO_THROW(resolveDosPath("\\VORTELIX.BAT", roots_));
-  EXPECT_NO_THROW(resolveDosPath("C:VORTELIX.BAT", roots_));
+  EXPECT_EQ(resolveDosPath("\\VORTELIX.BAT", roots_).error, kNoSuchDrive)
+      << "the current drive's root, the working directory, is gone";
+  HostPath onC = resolveDosPath("C:VORTELIX.BAT", roots_);
+  EXPECT_FALSE(onC.error);
+  EXPECT_EQ(onC.path, "//VORTELIX.BAT") << "C's current directory is its root";
   roots_.workingDirectory = "";
-  EXPECT_NO_THROW(resolveDosPath("X", roots_));
+  EXPECT_EQ(resolveDosPath("X", roots_).error, kNoSuchDrive);
   roots_.workingDirectory = base_ + "/" + std::string(5000, 'w');
   roots_.mapped[2] = base_ + "/" + std::string(5000, 'm');
   HostPath host = resolveDosPath("C:\\" + std::string(300, 'n'), roots_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +128,24 @@ TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   ASSERT_EQ(symlink("/dev/full", (dir_ + "/FULL").c_str()), 0);
   EXPECT_EQ(writeWhole("FULL", "x"), 61) << "a device is written in place";
   EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
+}
+
+TEST_F(PosixFileSystemTest, MoreFailuresOnRealFaults) {
+  ASSERT_EQ(symlink("LOOP", (dir_ + "/LOOP").c_str()), 0);
+  EXPECT_EQ(writeWhole("LOOP", "x"), 51) << "a link to itself";
+  EXPECT_EQ(inChild([&] {
+              rlimit limit{3, 3};  // only the standard streams
+              setrlimit(RLIMIT_NOFILE, &limit);
+              return writeWhole("X", "x");
+            }),
+            67)
+      << "no free handle";
+  DriveRoots roots = rootsAt(dir_);
+  roots.mapped[3] = dir_ + "/missing";
+  PosixFileSystem withD(roots);
+  OutputFiles files(withD);
+  EXPECT_EQ(failureOf([&] { files.openOutput(1, "D:\\X"); }), 53) << "a drive whose directory is missing";
+  EXPECT_EQ(scratch_.names(), Names{"LOOP"});
 }
 
 TEST_F(PosixFileSystemTest, FifoWithoutReaderIsNotReadyAndDevNullTakesTheBytes) {
