@@ -2,6 +2,8 @@
 // through a terminal emulator, its files read from the disk.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -249,6 +251,44 @@ TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {
   o.workingDirectory = other.path();
   EXPECT_EQ(runWithPipes(PROGRAM_PATH, lineFeeds, o).exitStatus, 0);
   EXPECT_EQ(other.read("VORTELIX.CFG"), kTypicalConfigFile) << "line feeds end answers too";
+}
+
+TEST_F(VxconfigTerminal, PipedErasingShowsBackspaceBlankBackspace) {
+  std::vector<std::string> answers = typicalAnswers();
+  answers[0] = "23\x7f";
+  PipedRun run = runWithPipes(PROGRAM_PATH, typed(answers), options());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find(std::string(kComPrompt) + "23\b \b\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+}
+
+// With nobody to read the screen, the run still answers and writes its files.
+TEST_F(VxconfigTerminal, OutputPipeWithoutAReaderIsNoSignal) {
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  close(output[0]);
+  std::string answers;
+  for (const std::string& a : typicalAnswers()) answers += a + "\n";
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(write(input[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(input[1]);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    if (chdir(dir_.path().c_str()) != 0) _exit(126);
+    execl(PROGRAM_PATH, PROGRAM_PATH, nullptr);
+    _exit(127);
+  }
+  close(input[0]);
+  close(output[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
 }
 
 TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
