@@ -35,13 +35,7 @@ class PosixFileSystemTest : public ::testing::Test {
 
   // Writes `text` under the DOS name and closes it: the failure, or 0.
   int writeWhole(std::string_view dosName, std::string_view text) {
-    int failure = failureOf([&] {
-      files_.openOutput(1, dosName);
-      files_.fileText(1, text);
-      files_.closeFile(1);
-    });
-    files_.closeAllFiles();
-    return failure;
+    return writeWholeFile(disk_, dosName, text);
   }
   mode_t modeOf(const std::string& name) {
     struct stat info {};
@@ -285,13 +279,7 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     if (std::string_view(c.call) == "close") calls.close = faultyClose;
     if (std::string_view(c.call) == "rename") calls.rename = faultyRename;
     PosixFileSystem disk(rootsAt(dir_), calls);
-    OutputFiles files(disk);
-    int failure = failureOf([&] {
-      files.openOutput(1, name);
-      files.fileText(1, "new");
-      files.closeFile(1);
-    });
-    EXPECT_EQ(failure, c.failure) << name;
+    EXPECT_EQ(writeWholeFile(disk, name, "new"), c.failure) << name;
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
     unlink((dir_ + "/" + name).c_str());
     EXPECT_EQ(scratch_.names(), Names{}) << name << ": no temporary file left";
@@ -324,14 +312,7 @@ TEST_F(PosixFileSystemTest, AModeThatCannotBeSetIsAFailureUnlessTheFileSystemHas
     chmod((dir_ + "/OLD").c_str(), 0640);
     fault = {1, error, 0};
     PosixFileSystem disk(rootsAt(dir_), FileCalls{.fchmod = observedFchmod});
-    OutputFiles files(disk);
-    EXPECT_EQ(failureOf([&] {
-                files.openOutput(1, "OLD");
-                files.fileText(1, "new");
-                files.closeFile(1);
-              }),
-              failure)
-        << error;
+    EXPECT_EQ(writeWholeFile(disk, "OLD", "new"), failure) << error;
     EXPECT_EQ(scratch_.read("OLD"), failure ? "old" : "new") << error;
     EXPECT_EQ(scratch_.names(), Names{"OLD"}) << error;
   }

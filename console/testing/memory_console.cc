@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "failure.h"
+#include "output_files.h"
 #include "run_end.h"
 
 namespace vx {
@@ -102,6 +103,17 @@ int failureOf(const std::function<void()>& action) {
     return failure.failure;
   }
   return 0;
+}
+
+int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string_view text) {
+  OutputFiles files(fileSystem);
+  int failure = failureOf([&] {
+    files.openOutput(1, dosName);
+    files.fileText(1, text);
+    files.closeFile(1);
+  });
+  files.closeAllFiles();
+  return failure;
 }
 
 std::string rowText(const ScreenState& screen, int r) {

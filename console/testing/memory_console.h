@@ -108,6 +108,10 @@ class MemoryFileSystem : public FileSystem {
 // The failure number that `action` ends with through runFailure, or 0.
 int failureOf(const std::function<void()>& action);
 
+// Writes `text` to the file a DOS name gives and closes it, as the programs
+// do: the failure, or 0. A file left unfinished is dropped.
+int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string_view text);
+
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
 

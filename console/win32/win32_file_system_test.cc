@@ -29,14 +29,7 @@ class WindowsFileSystemTest : public ::testing::Test {
   }
   int writeWhole(std::string_view dosName, std::string_view text) {
     WindowsFileSystem disk(drives_);
-    OutputFiles files(disk);
-    int failure = failureOf([&] {
-      files.openOutput(1, dosName);
-      files.fileText(1, text);
-      files.closeFile(1);
-    });
-    files.closeAllFiles();
-    return failure;
+    return writeWholeFile(disk, dosName, text);
   }
   std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
