@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "memory_console.h"
+#include "output_files.h"
+#include "run_end.h"
 
 namespace vx {
 
@@ -42,13 +47,31 @@ class CheckingDisplay : public MemoryDisplay {
 struct FuzzRun {
   RunEnd result;
   std::map<std::string, std::string> files;
+  bool faultFired = false;  // then only files closed before the fault are in place
 };
 
-// Byte 3 is the break key; every other byte is typed as MemoryKeys::type reads it.
+// An input that starts with byte 255 has a disk fault in its next two bytes:
+// which operation, at which call, with which error.
+inline std::optional<MemoryFileSystem::Fault> faultOf(const uint8_t*& data, size_t& size) {
+  if (size < 3 || data[0] != 255) return std::nullopt;
+  constexpr DosError kErrors[] = {kDiskFull, kAccessDenied, kPathNotFound, kWriteFault,
+                                  kWriteProtected};
+  using Operation = MemoryFileSystem::Operation;
+  MemoryFileSystem::Fault fault{static_cast<Operation>(data[1] % 3), data[2] % 32 + 1,
+                                kErrors[data[1] / 3 % std::size(kErrors)]};
+  data += 3;
+  size -= 3;
+  return fault;
+}
+
+// Byte 3 is the break key; every other byte is typed as MemoryKeys::type
+// reads it. A fault that fires must end the run with its failure, and no
+// file may stay open.
 inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size_t size) {
   CheckingDisplay display;
   MemoryKeys keys;
   MemoryFileSystem files;
+  files.fault = faultOf(data, size);
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 3) {
       keys.pressBreak();
@@ -57,7 +80,15 @@ inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size
     }
   }
   Console console(display, keys, files);
-  FuzzRun run{runProgram(console, dialogue), files.files};
+  FuzzRun run{runProgram(console, dialogue), files.files, files.faultFired};
+  if (files.openCount() != 0) std::abort();
+  if (run.faultFired) {
+    std::string expected = "Error " + std::to_string(failureForDosError(files.fault->error)) + " ";
+    if (run.result.exitStatus != kExitFailure && run.result.exitStatus != kExitBreak) std::abort();
+    if (run.result.exitStatus == kExitFailure && run.result.report.rfind(expected, 0) != 0) {
+      std::abort();
+    }
+  }
   return run;
 }
 

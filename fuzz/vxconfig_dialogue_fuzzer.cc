@@ -32,12 +32,15 @@ void checkConfigFile(const std::string& file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::FuzzRun run = vx::runWithKeys(vx::runConfigDialogue, data, size);
   // The keys ran out, or a typed number overflowed: both before the last answer.
-  if (run.result.exitStatus == vx::kExitFailure && !run.files.empty()) std::abort();
+  if (run.result.exitStatus == vx::kExitFailure && !run.files.empty() && !run.faultFired) {
+    std::abort();
+  }
   if (run.result.exitStatus == vx::kExitCompleted && run.files.size() != 2) std::abort();
   if (run.files.empty()) return 0;
   if (!run.files.count("VORTELIX.CFG")) std::abort();
   checkConfigFile(run.files["VORTELIX.CFG"]);
-  if (run.files.size() != 2) std::abort();
+  // A fault while writing the batch file leaves the configuration alone in place.
+  if (run.files.size() != 2 && !run.faultFired) std::abort();
   for (const auto& [path, content] : run.files) {
     if (path != "VORTELIX.CFG" && vx::crlfLines(content).size() != 5) std::abort();
   }

@@ -60,7 +60,10 @@ std::optional<int> MemoryKeys::takeStopRequest() {
 
 std::optional<DosError> MemoryFileSystem::faultAt(Operation operation) {
   int call = ++calls_[static_cast<int>(operation)];
-  if (fault && fault->operation == operation && fault->call == call) return fault->error;
+  if (fault && fault->operation == operation && fault->call == call) {
+    faultFired = true;
+    return fault->error;
+  }
   return std::nullopt;
 }
 

@@ -88,6 +88,7 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, std::string> files;  // the files in place
   std::optional<Fault> fault;
+  bool faultFired = false;
   size_t spaceLeft = SIZE_MAX;         // bytes that still fit on the disk
   std::vector<std::string> closed;     // paths put in place, in order
   std::vector<std::string> discarded;  // paths dropped unfinished, in order
