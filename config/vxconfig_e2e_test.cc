@@ -72,6 +72,7 @@ TEST_P(VxconfigSizes, TypicalRunScreensFilesAndTerminalGivenBack) {
   EXPECT_EQ(s->cursor(), std::make_pair(12, 1));
   EXPECT_TRUE(s->cursorVisible());
   EXPECT_TRUE(sameMode(s->terminalMode(), s->initialMode()));
+  EXPECT_EQ(s->consoleDisagreement(), "");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(dir_.read("VORTELIX.BAT"), kTypicalBatchFile) << "drive C is the working directory";
 }
@@ -218,6 +219,32 @@ TEST_F(VxconfigTerminal, BatchFileDirectoryMissingIsAFailureAfterTheConfigFile) 
   expected.replace(expected.find("\r\nC:\\COMM\r\n"), 11, "\r\n\\COMM\r\n");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), expected) << "complete before the batch file failed";
   EXPECT_EQ(s->cursor().second, 1) << "the shell's prompt starts a fresh row";
+}
+
+TEST_F(VxconfigTerminal, FailureReportAfterTheYellowDialogueIsGreyOnTheLinuxConsoleToo) {
+  auto s = start(options());
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "\\COMM";
+  s->type(typed(answers));
+  EXPECT_EQ(s->waitExit(), 1);
+  int report = 0;
+  for (int r = 1; r <= 25 && report == 0; ++r) {
+    if (s->row(r).rfind("Error 76  at pgm-ctr: 7", 0) == 0) report = r;
+  }
+  ASSERT_GT(report, 1) << s->screenText();
+  const LinuxConsoleReader& console = s->console();
+  for (int c = 1; c <= 25; ++c) {
+    EXPECT_EQ(s->cell(report, c).foreground, 7) << c;
+    EXPECT_EQ(s->cell(report, c).background, 0) << c;
+    EXPECT_EQ(console.cell(report, c).foreground, 7) << "light grey, not bright white: " << c;
+    EXPECT_EQ(console.cell(report, c).background, 0) << c;
+  }
+  int question = report - 1;
+  while (question > 1 && s->row(question).find("protocol") == std::string::npos) --question;
+  EXPECT_EQ(s->cell(question, 1).foreground, kYellow) << "the dialogue's last question";
+  EXPECT_EQ(console.cell(question, 1).foreground, 14);
+  EXPECT_EQ(s->consoleDisagreement(), "");
+  EXPECT_TRUE(console.unknown().empty());
 }
 
 TEST_F(VxconfigTerminal, MappedDriveTakesTheBatchFile) {

@@ -55,6 +55,7 @@ TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
       << "the existing entry replaced whole, whatever its case";
   EXPECT_FALSE(dir_.exists("BATCHFLE"));
   EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+  EXPECT_EQ(s.consoleDisagreement(), "");
 }
 
 TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {

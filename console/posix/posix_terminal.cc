@@ -23,6 +23,11 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 // defaults; resetting the scroll region homes the cursor.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
 
+void addCode(std::string& codes, int code) {
+  if (!codes.empty()) codes += ';';
+  codes += std::to_string(code);
+}
+
 void appendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
   if (row != 1 || column != 1) {
@@ -100,26 +105,41 @@ void TerminalDisplay::close() {
 
 void TerminalDisplay::setAttribute(uint8_t attribute) {
   if (attribute == attribute_) return;
-  // Only what changed, once the terminal's attribute is known.
   bool known = attribute_ >= 0;
-  int old = known ? attribute_ : 0;
+  int old = attribute_;
   attribute_ = attribute;
-  std::string codes;
-  auto add = [&codes](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
-  };
-  if (!known) add(0);
-  if (!noColor_) {
-    int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
-    if (!known || foreground != (old & 0x0f)) {
-      add((foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
-    }
-    if (!known || background != ((old >> 4) & 0x07)) add(40 + kAnsiColour[background]);
-  }
-  bool blink = attribute & 0x80;
-  if (blink != static_cast<bool>(old & 0x80)) add(blink ? 5 : 25);
+  std::string codes = known ? changedCodes(old, attribute) : "";
+  std::string whole = wholeCodes(attribute);
+  // Only what changed, unless starting afresh is shorter.
+  if (!known || whole.size() < codes.size()) codes = whole;
   if (!codes.empty()) pending_ += "\x1b[" + codes + 'm';
+}
+
+void TerminalDisplay::addColourCodes(std::string& codes, int foreground, int background) const {
+  if (noColor_) return;
+  if (foreground >= 0) addCode(codes, (foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
+  if (background >= 0) addCode(codes, 40 + kAnsiColour[background]);
+}
+
+std::string TerminalDisplay::wholeCodes(uint8_t attribute) const {
+  std::string codes = "0";
+  addColourCodes(codes, attribute & 0x0f, (attribute >> 4) & 0x07);
+  if (attribute & 0x80) addCode(codes, 5);
+  return codes;
+}
+
+std::string TerminalDisplay::changedCodes(uint8_t old, uint8_t attribute) const {
+  std::string codes;
+  int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
+  bool foregroundChanged = foreground != (old & 0x0f);
+  // 90 to 97 also set the bold intensity on the Linux console, where 30 to
+  // 37 keep it: a dark colour after a bright one has to end it.
+  if (!noColor_ && foregroundChanged && (old & 0x08) && foreground < 8) addCode(codes, 22);
+  addColourCodes(codes, foregroundChanged ? foreground : -1,
+                 background != ((old >> 4) & 0x07) ? background : -1);
+  bool blink = attribute & 0x80;
+  if (blink != static_cast<bool>(old & 0x80)) addCode(codes, blink ? 5 : 25);
+  return codes;
 }
 
 void TerminalDisplay::moveTo(int row, int column) {

@@ -52,6 +52,12 @@ class TerminalDisplay : public Display {
   void querySize();
   void moveTo(int row, int column);
   void setAttribute(uint8_t attribute);
+  // SGR parameters, ';'-separated: those that set `attribute` from the
+  // terminal's defaults, and those that change `old` into it. A colour below
+  // 0 is left out.
+  std::string wholeCodes(uint8_t attribute) const;
+  std::string changedCodes(uint8_t old, uint8_t attribute) const;
+  void addColourCodes(std::string& codes, int foreground, int background) const;
   void drawCell(int row, int column);
   bool inView(int row, int column) const { return row <= rows_ && column <= columns_; }
 

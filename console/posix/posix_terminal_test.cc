@@ -1,4 +1,5 @@
-// The terminal display's bytes, read back through a terminal emulator.
+// The terminal display's bytes, read back through a terminal emulator and by
+// the Linux console's rules.
 #include "posix_terminal.h"
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "answer_input.h"
+#include "linux_console.h"
 #include "memory_console.h"
 #include "screen.h"
 
@@ -41,6 +43,7 @@ class TerminalDisplayTest : public ::testing::Test {
     char buffer[4096];
     for (ssize_t n; (n = read(pipe_.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
     vterm_input_write(vterm_, bytes.data(), bytes.size());
+    console_.feed(bytes);
     return bytes;
   }
   VTermScreenCell cell(int row, int column) {
@@ -51,6 +54,7 @@ class TerminalDisplayTest : public ::testing::Test {
 
   Pipe pipe_;
   VTerm* vterm_ = vterm_new(25, 80);
+  LinuxConsoleReader console_{25, 80};
   TerminalDisplay display_{pipe_.fds[1], false};
   MemoryKeys keys_;
   Screen screen_{display_, keys_};
@@ -59,7 +63,7 @@ class TerminalDisplayTest : public ::testing::Test {
 TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   screen_.openScreen();
   screen_.clearScreen();
-  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {2, "c"}, {2, "d"}};
+  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {10, "c"}, {10, "d"}};
   for (auto [colour, text] : writes) {
     screen_.setTextColour(colour);
     screen_.printText(text);
@@ -68,7 +72,7 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   struct Expected {
     int column, foreground;
     bool blink;
-  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 2, false}, {4, 2, false}};
+  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 10, false}, {4, 10, false}};
   for (auto [column, foreground, blink] : cells) {
     VTermScreenCell c = cell(1, column);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << column;
@@ -76,8 +80,38 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
     EXPECT_EQ(c.bg.indexed.idx, 0) << column;
     EXPECT_EQ(c.attrs.blink != 0, blink) << column;
   }
-  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[32;25mcd"), std::string::npos)
+  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[92;25mcd"), std::string::npos)
       << "blink on; green and blink off; nothing for the same colour again";
+}
+
+// Every cell of row 1 as the grid holds it, in the emulator and on the Linux
+// console, where a bright colour left on would show a dark one bright.
+TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
+  constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  screen_.openScreen();
+  screen_.clearScreen();
+  // Yellow, bright white, grey, yellow and back; blinking white, dark red.
+  const int colours[] = {14, 15, 7, 14, 7, 31, 4, 12, 2};
+  for (int colour : colours) {
+    screen_.setTextColour(colour);
+    screen_.printText("ab");
+  }
+  std::string bytes = sent();
+  for (int column = 1; column <= 2 * static_cast<int>(std::size(colours)); ++column) {
+    uint8_t attribute = screen_.state().cell(1, column).attribute;
+    int foreground = attribute & 0x0f;
+    const LinuxConsoleReader::Shown& shown = console_.cell(1, column);
+    EXPECT_EQ(shown.foreground, foreground) << column << " in " << bytes;
+    EXPECT_EQ(shown.background, 0) << column;
+    EXPECT_EQ(shown.blink, (attribute & 0x80) != 0) << column;
+    VTermScreenCell c = cell(1, column);
+    EXPECT_EQ(c.fg.indexed.idx, kAnsi[foreground]) << column;
+    EXPECT_EQ(c.attrs.blink != 0, (attribute & 0x80) != 0) << column;
+  }
+  EXPECT_TRUE(console_.unknown().empty());
+  EXPECT_NE(bytes.find("ab\x1b[22;37mab"), std::string::npos) << "white to grey: 22 is shorter";
+  EXPECT_NE(bytes.find("ab\x1b[0;31;40mab"), std::string::npos)
+      << "blinking white to red: starting afresh is shorter than 22;31;25";
 }
 
 size_t count(const std::string& bytes, std::string_view part) {
