@@ -278,6 +278,64 @@ TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {
   EXPECT_EQ(other.read("VORTELIX.CFG"), kTypicalConfigFile) << "line feeds end answers too";
 }
 
+// The plain text of the typical run, as a pipe gets it.
+std::string typicalLog() {
+  ScratchDirectory elsewhere;
+  PtySession::Options o;
+  o.workingDirectory = elsewhere.path();
+  return runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), o).output;
+}
+
+TEST_F(VxconfigTerminal, ThroughTeeEveryLineStartsAtTheLeftAndTheLogIsPlain) {
+  PtySession::Options o = options(60);  // the whole log in sight
+  o.arguments = {"-c", std::string("'") + PROGRAM_PATH + "' | tee log"};
+  PtySession s("/bin/sh", o);
+  ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+  s.type(typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0);
+  int questions = 0;
+  for (int r = 1; r <= 60; ++r) {
+    std::string row = s.row(r);
+    if (row.find("Enter") == std::string::npos && row.find("(Y/N)") == std::string::npos) continue;
+    ++questions;
+    EXPECT_NE(row[0], ' ') << "a line at column 1: " << r << "\n" << s.screenText();
+  }
+  EXPECT_EQ(questions, 10) << s.screenText();
+  EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+  EXPECT_EQ(dir_.read("log"), typicalLog());
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+}
+
+// TERM=dumb, and no TERM or an empty one: a terminal that cannot move the
+// cursor gets the plain text, the keys shown as they are taken.
+TEST_F(VxconfigTerminal, DumbTerminalGetsThePlainText) {
+  std::string log = typicalLog();
+  std::string expected;
+  for (char c : log) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const char* term : {"TERM=dumb", "TERM", "TERM="}) {
+    ScratchDirectory dir;
+    PtySession::Options o = options();
+    o.workingDirectory = dir.path();
+    o.environment = {term};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << term;
+    s.type("12");
+    ASSERT_TRUE(s.waitForText(std::string(kComPrompt) + "12")) << term << s.screenText();
+    s.type("\x7f\x7f");
+    s.type(typed(typicalAnswers()));
+    EXPECT_EQ(s.waitExit(), 0) << term;
+    std::string shown = s.output();
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << term;
+    std::string erased = std::string(kComPrompt) + "12\b \b\b \b2\r\n";
+    EXPECT_NE(shown.find(erased), std::string::npos) << term << ": " << shown.substr(0, 300);
+    shown.replace(shown.find(erased), erased.size(), std::string(kComPrompt) + "2\r\n");
+    EXPECT_EQ(shown, expected) << term;
+    EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode())) << term;
+    EXPECT_EQ(dir.read("VORTELIX.CFG"), kTypicalConfigFile) << term;
+    EXPECT_EQ(dir.read("VORTELIX.BAT"), kTypicalBatchFile) << term;
+  }
+}
+
 TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
   dir_.write("VORTELIX.CFG", "old");
   PipedRun run = runWithPipes(PROGRAM_PATH, "2\nm\n9600\n", options());

@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,12 @@ void openMissingStandardStreams() {
   }
 }
 
+bool sameTerminal(int a, int b) {
+  struct stat first {}, second{};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
 
 int runOnHost(const char* programName, void (*dialogue)(Console&), const CommandLine& options) {
@@ -44,7 +51,7 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
   DosboxMounts mounts;
   if (!loadDosboxMounts(programName, options, std::getenv("HOME"), mounts)) return kExitUsage;
   installSignalHandlers();
-  bool terminal = isatty(STDOUT_FILENO) == 1;
+  bool terminal = canDrawOn(STDOUT_FILENO);
   DisplayOutput output(STDOUT_FILENO);  // for plain text; a terminal display has its own
   std::unique_ptr<Display> display;
   if (terminal) {
@@ -54,13 +61,14 @@ int runOnHost(const char* programName, void (*dialogue)(Console&), const Command
         std::make_unique<PlainTextDisplay>([&output](std::string& bytes) { output.send(bytes); });
   }
   // Plain text is a log: a suspend or a resize has nothing to redraw there.
-  PosixKeys keys(STDIN_FILENO, terminal ? display.get() : nullptr);
+  PosixKeys keys(STDIN_FILENO, terminal ? display.get() : nullptr,
+                 terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
   PosixFileSystem files(DriveRoots::fromEnvironment(mounts));
   Console console(*display, keys, files);
 
   RunEnd result = runProgram(console, dialogue);
   keys.restoreMode();
-  reportRunEnd(programName, result, !terminal);
+  reportRunEnd(programName, result, isatty(STDOUT_FILENO) != 1);
   return result.exitStatus;
 }
 

@@ -29,10 +29,11 @@ KeyDecoder::Options decoderOptions(int fd, bool isTerminal) {
 
 }  // namespace
 
-PosixKeys::PosixKeys(int fd, Display* display)
+PosixKeys::PosixKeys(int fd, Display* display, bool drawsHere)
     : fd_(fd),
       display_(display),
       isTerminal_(isatty(fd) == 1),
+      drawsHere_(drawsHere),
       decoder_(decoderOptions(fd, isTerminal_)) {
   if (isTerminal_ && tcgetattr(fd_, &savedMode_) == 0) {
     setCrashKeysMode(fd_, savedMode_);
@@ -47,7 +48,9 @@ PosixKeys::~PosixKeys() {
 void PosixKeys::enterRawMode() {
   termios raw = savedMode_;
   raw.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
-  raw.c_oflag &= ~OPOST;
+  // Line feeds written by others (a pipe's reader, or this program's plain
+  // text) need the terminal to return the carriage.
+  if (drawsHere_) raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
   // Signals stay: the interrupt character is the break request, the suspend
   // character suspends. Keys typed ahead survive them; a break drops them itself.

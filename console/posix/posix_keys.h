@@ -16,9 +16,11 @@ namespace vx {
 class PosixKeys : public KeySource {
  public:
   // Reads keys from `fd`. When `fd` is a terminal it is put in raw mode until
-  // restoreMode() or destruction. `display`, when not null, is repainted on a
-  // resize, and closed and repainted around a suspend.
-  PosixKeys(int fd, Display* display);
+  // restoreMode() or destruction: no echo, no line editing, and its output
+  // processing off too when `drawsHere` (the display sends its control
+  // sequences to this terminal), else kept as found. `display`, when not
+  // null, is repainted on a resize, and closed and repainted around a suspend.
+  PosixKeys(int fd, Display* display, bool drawsHere);
   ~PosixKeys() override;
   PosixKeys(const PosixKeys&) = delete;
   PosixKeys& operator=(const PosixKeys&) = delete;
@@ -42,6 +44,7 @@ class PosixKeys : public KeySource {
   int fd_;
   Display* display_;
   bool isTerminal_;
+  bool drawsHere_;
   termios savedMode_{};
   bool raw_ = false;
   KeyDecoder decoder_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "signals.h"
 
@@ -38,6 +39,11 @@ void appendCursorPosition(std::string& out, int row, int column) {
 }
 
 }  // namespace
+
+bool canDrawOn(int fd) {
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && term && *term && std::string_view(term) != "dumb";
+}
 
 void DisplayOutput::send(std::string& bytes) {
   // Once given up, only as much as fits at once, in pieces no bigger than a

@@ -24,6 +24,10 @@ class DisplayOutput {
   bool givenUp_ = false;
 };
 
+// Whether `fd` is a terminal that the terminal display can draw on: one that
+// TERM says can move the cursor (set, not empty and not "dumb").
+bool canDrawOn(int fd);
+
 class TerminalDisplay : public Display {
  public:
   // Draws on the terminal open on `fd`; with `noColor` no colour is sent.

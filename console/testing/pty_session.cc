@@ -46,7 +46,11 @@ int pcColour(int ansi, int standard) {
 pid_t spawn(const std::string& program, const PtySession::Options& options, int in, int out,
             int err, bool terminal) {
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& e : options.environment) {
+    std::string name = e.substr(0, e.find('='));
+    std::erase_if(environment, [&](const std::string& d) { return d.rfind(name + '=', 0) == 0; });
+    if (e.find('=') != std::string::npos) environment.push_back(e);
+  }
   std::vector<std::string> arguments = {program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> envp, argv;

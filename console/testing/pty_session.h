@@ -25,7 +25,9 @@ class PtySession {
     int rows = 25;
     int columns = 80;
     std::string workingDirectory = ".";
-    std::vector<std::string> environment;  // NAME=value, added to a minimal one
+    // NAME=value, added to a minimal one or in place of its NAME; a NAME
+    // alone takes it out.
+    std::vector<std::string> environment;
     std::vector<std::string> arguments;
     long fileSizeLimit = -1;    // bytes (RLIMIT_FSIZE), or -1 for none
     bool closedOutput = false;  // start with standard output closed
