@@ -109,17 +109,41 @@ TEST_F(VxconfigTerminal, RefusedAnswersScrollTheTextAreaAndKeepRow25) {
   }
 }
 
-TEST_F(VxconfigTerminal, ShortTerminalShowsTheTopOfTheTextArea) {
+// A window shorter than the text area shows the rows down to the cursor's,
+// the question on its last row; resizing shows the same rule's view.
+TEST_F(VxconfigTerminal, ShortTerminalShowsTheRowsDownToTheCursor) {
   auto s = start(options(20));
-  std::string refusals;
-  for (int i = 0; i < 30; ++i) refusals += std::to_string(5 + i) + "\r";
-  s->type(refusals);
-  ASSERT_TRUE(s->waitUntil([&] { return s->row(20).find(": 31") != std::string::npos; }))
+  // Row n of the grid holds the refused answer n, until the text area scrolls.
+  auto refuse = [&](int first, int last) {
+    std::string refusals;
+    for (int n = first; n <= last; ++n) refusals += std::to_string(n) + "\r";
+    s->type(refusals);
+    std::string lastRow = std::string(kComPrompt) + std::to_string(last);
+    ASSERT_TRUE(s->waitUntil([&] {
+      return s->cursor() == std::make_pair(20, 71);
+    }) && s->waitUntil([&] {
+      return s->row(19) == padded(lastRow);
+    })) << s->screenText();
+    for (int r = 1; r <= 19; ++r) {
+      EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(last - 19 + r))) << r;
+    }
+    EXPECT_EQ(s->row(20), padded(kComPrompt));
+    EXPECT_TRUE(s->cursorVisible()) << "the question in sight";
+  };
+  refuse(5, 26);  // 22 answers: the view moves down, then the grid scrolls
+  refuse(27, 34);
+
+  s->resize(12, 80);
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(12, 71); }))
       << s->screenText();
-  for (int r = 1; r <= 20; ++r) {
-    EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(11 + r))) << r;
+  for (int r = 1; r <= 11; ++r) {
+    EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(23 + r))) << r;
   }
-  EXPECT_FALSE(s->cursorVisible()) << "the typing position is below the terminal's last row";
+  s->resize(25, 80);
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(24, 71); }))
+      << s->screenText();
+  EXPECT_EQ(s->row(1), padded(std::string(kComPrompt) + "12")) << "the whole text area";
+  EXPECT_EQ(s->consoleDisagreement(), "");
   s->type("\x03");
   EXPECT_EQ(s->waitExit(), 130);
   EXPECT_TRUE(s->cursorVisible());

@@ -39,7 +39,8 @@ void openMissingStandardStreams() {
 }
 
 bool sameTerminal(int a, int b) {
-  struct stat first {}, second{};
+  struct stat first {
+  }, second{};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
          first.st_rdev == second.st_rdev;
 }

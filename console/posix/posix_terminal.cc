@@ -103,8 +103,8 @@ void TerminalDisplay::open(const ScreenState& screen) {
 void TerminalDisplay::close() {
   pending_ += kGiveBack;
   // The shell's prompt should follow the last output, on a fresh row.
-  int row = std::min<int>(screen_->cursorRow, rows_);
-  appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
+  appendCursorPosition(pending_, windowRow(screen_->cursorRow),
+                       std::min<int>(screen_->cursorColumn, columns_));
   if (screen_->cursorColumn != 1) pending_ += "\r\n";
   output_.send(pending_);
 }
@@ -169,7 +169,7 @@ void TerminalDisplay::moveTo(int row, int column) {
 
 void TerminalDisplay::drawCell(int row, int column) {
   if (!inView(row, column)) return;
-  moveTo(row, column);
+  moveTo(windowRow(row), column);
   const Cell& cell = screen_->cell(row, column);
   setAttribute(cell.attribute);
   pending_ += static_cast<char>(cell.character);
@@ -182,46 +182,74 @@ void TerminalDisplay::charWritten(int row, int column) {
 }
 
 void TerminalDisplay::lineEnded(bool scrolled) {
-  if (!scrolled) return;  // the cursor moves when something needs it there
-  // A line feed on the bottom row of the scroll region scrolls it; the new
-  // row takes the current colours.
-  setAttribute(screen_->attribute);
-  moveTo(scrollBottom_, 1);
-  pending_ += '\n';
-  if (scrollBottom_ < kTextAreaRows) {
-    // A short terminal shows only the top of the text area: bring in the row
-    // that scrolled up into view.
-    for (int column = 1; column <= width_; ++column) drawCell(scrollBottom_, column);
+  if (scrolled) {
+    // A line feed on the bottom row of the scroll region scrolls it; the new
+    // row takes the current colours. The view stays where it was.
+    setAttribute(screen_->attribute);
+    moveTo(scrollBottom_, 1);
+    pending_ += '\n';
   }
+  follow();  // else the cursor moves when something needs it there
+}
+
+void TerminalDisplay::cursorMovedBack() {
+  follow();
+}
+
+void TerminalDisplay::follow() {
+  int top = viewTop(screen_->cursorRow, rows_);
+  if (top == top_) return;
+  if (top == top_ + 1) {
+    // One row down: the terminal scrolls, and the row that comes in is drawn.
+    top_ = top;
+    setAttribute(screen_->attribute);
+    moveTo(scrollBottom_, 1);
+    pending_ += '\n';
+    int row = top_ + scrollBottom_ - 1;
+    for (int column = 1; column <= width_; ++column) {
+      if (screen_->cell(row, column) != Cell{' ', screen_->attribute}) drawCell(row, column);
+    }
+    return;
+  }
+  top_ = top;
+  drawView();
 }
 
 void TerminalDisplay::cleared() {
+  top_ = 1;
   setAttribute(screen_->attribute);
   pending_ += "\x1b[2J";
+}
+
+void TerminalDisplay::drawView() {
+  setAttribute(screen_->attribute);
+  pending_ += "\x1b[2J";
+  for (int row = top_; row <= std::min(top_ + rows_ - 1, kScreenRows); ++row) {
+    for (int column = 1; column <= width_; ++column) drawCell(row, column);
+  }
 }
 
 void TerminalDisplay::repaint() {
   takeOver();
-  setAttribute(screen_->attribute);
-  pending_ += "\x1b[2J";
-  for (int row = 1; row <= std::min(rows_, kScreenRows); ++row) {
-    for (int column = 1; column <= width_; ++column) drawCell(row, column);
-  }
+  top_ = viewTop(screen_->cursorRow, rows_);
+  drawView();
   settle();  // a repaint comes while the program waits for a key
 }
 
 void TerminalDisplay::flush() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   // A cursor in sight stands where the grid has it.
-  if (cursorShown_ && screen_->cursorVisible && inView(row, column)) moveTo(row, column);
-  setCrashCursor(std::min(row, rows_), std::min(column, columns_));
+  if (cursorShown_ && screen_->cursorVisible && inView(row, column)) {
+    moveTo(windowRow(row), column);
+  }
+  setCrashCursor(windowRow(row), std::min(column, columns_));
   if (!pending_.empty()) output_.send(pending_);
 }
 
 void TerminalDisplay::settle() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   bool show = screen_->cursorVisible && inView(row, column);
-  if (show) moveTo(row, column);
+  if (show) moveTo(windowRow(row), column);
   if (show != cursorShown_) {
     pending_ += show ? kShowCursor : kHideCursor;
     cursorShown_ = show;

@@ -4,9 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "answer_input.h"
@@ -135,6 +140,97 @@ TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
   screen_.settle();  // slow work ahead, with the cursor hidden as after an answer
   EXPECT_EQ(sent(), kHide);
 }
+
+// A display on a pseudo-terminal of a given size, its bytes read back.
+class ShortTerminalView : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(GetParam());
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);  // as the keys leave it
+    tcsetattr(slave_, TCSANOW, &raw);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    display_ = std::make_unique<TerminalDisplay>(slave_, false);
+    screen_ = std::make_unique<Screen>(*display_, keys_);
+    screen_->openScreen();
+    screen_->setCursorVisible(true);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  void resize(int rows) {
+    read();
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    terminal_ = std::make_unique<LinuxConsoleReader>(rows, 80);
+    display_->repaint();
+  }
+  void read() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+      terminal_->feed({buffer, static_cast<size_t>(n)});
+  }
+  // The window shows the grid's rows from viewTop down, the cursor on its row.
+  void expectView(int rows, const std::string& step) {
+    screen_->settle();
+    read();
+    const ScreenState& grid = screen_->state();
+    int top = std::max(1, grid.cursorRow - rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(terminal_->cell(r, c).character, grid.cell(top + r - 1, c).character)
+            << step << ": window row " << r << ", column " << c;
+      }
+    }
+    EXPECT_EQ(terminal_->cursor(), std::make_pair(grid.cursorRow - top + 1, +grid.cursorColumn))
+        << step;
+    EXPECT_TRUE(terminal_->unknown().empty()) << step;
+  }
+  void lines(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      screen_->printText("line " + std::to_string(n));
+      screen_->newLine();
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<LinuxConsoleReader> terminal_ =
+      std::make_unique<LinuxConsoleReader>(GetParam(), 80);
+  std::unique_ptr<TerminalDisplay> display_;
+  MemoryKeys keys_;
+  std::unique_ptr<Screen> screen_;
+};
+
+TEST_P(ShortTerminalView, FollowsTheCursorRow) {
+  int rows = GetParam();
+  screen_->clearScreen();
+  lines(1, rows - 2);
+  expectView(rows, "the top rows, the cursor in sight");
+  lines(rows - 1, rows + 3);
+  expectView(rows, "the cursor below the window: the view moves down");
+  lines(rows + 4, 40);
+  expectView(rows, "the text area scrolled");
+  screen_->printText(std::string(80, 'x'));
+  for (int i = 0; i < 3; ++i) screen_->cursorBack();
+  expectView(rows, "back onto the row above: the view moves up");
+  resize(rows / 2);
+  expectView(rows / 2, "a smaller window");
+  resize(30);
+  expectView(24, "a window of the whole text area");
+  resize(rows);
+  screen_->clearScreen();
+  screen_->printText("top");
+  expectView(rows, "cleared: the view at the top again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShortTerminalView, ::testing::Values(20, 12));
 
 }  // namespace
 }  // namespace vx

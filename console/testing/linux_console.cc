@@ -25,10 +25,7 @@ std::vector<int> numbers(std::string_view parameters) {
 }  // namespace
 
 LinuxConsoleReader::LinuxConsoleReader(int rows, int columns)
-    : rows_(rows),
-      columns_(columns),
-      cells_(static_cast<size_t>(rows * columns)),
-      bottom_(rows) {}
+    : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)), bottom_(rows) {}
 
 LinuxConsoleReader::Shown LinuxConsoleReader::blank() const {
   return {' ', foreground_, background_, blink_};
