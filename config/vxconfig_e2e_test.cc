@@ -74,6 +74,7 @@ TEST_P(VxconfigSizes, TypicalRunScreensFilesAndTerminalGivenBack) {
   EXPECT_EQ(s->cursor(), std::make_pair(12, 1));
   EXPECT_TRUE(s->cursorVisible());
   EXPECT_TRUE(sameMode(s->terminalMode(), s->initialMode()));
+  EXPECT_EQ(s->consoleDisagreement(), "");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(dir_.read("VORTELIX.BAT"), kTypicalBatchFile) << "drive C is the working directory";
 }
@@ -110,17 +111,41 @@ TEST_F(VxconfigTerminal, RefusedAnswersScrollTheTextAreaAndKeepRow25) {
   }
 }
 
-TEST_F(VxconfigTerminal, ShortTerminalShowsTheTopOfTheTextArea) {
+// A window shorter than the text area shows the rows down to the cursor's,
+// the question on its last row; resizing shows the same rule's view.
+TEST_F(VxconfigTerminal, ShortTerminalShowsTheRowsDownToTheCursor) {
   auto s = start(options(20));
-  std::string refusals;
-  for (int i = 0; i < 30; ++i) refusals += std::to_string(5 + i) + "\r";
-  s->type(refusals);
-  ASSERT_TRUE(s->waitUntil([&] { return s->row(20).find(": 31") != std::string::npos; }))
+  // Row n of the grid holds the refused answer n, until the text area scrolls.
+  auto refuse = [&](int first, int last) {
+    std::string refusals;
+    for (int n = first; n <= last; ++n) refusals += std::to_string(n) + "\r";
+    s->type(refusals);
+    std::string lastRow = std::string(kComPrompt) + std::to_string(last);
+    ASSERT_TRUE(s->waitUntil([&] {
+      return s->cursor() == std::make_pair(20, 71);
+    }) && s->waitUntil([&] {
+      return s->row(19) == padded(lastRow);
+    })) << s->screenText();
+    for (int r = 1; r <= 19; ++r) {
+      EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(last - 19 + r))) << r;
+    }
+    EXPECT_EQ(s->row(20), padded(kComPrompt));
+    EXPECT_TRUE(s->cursorVisible()) << "the question in sight";
+  };
+  refuse(5, 26);  // 22 answers: the view moves down, then the grid scrolls
+  refuse(27, 34);
+
+  s->resize(12, 80);
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(12, 71); }))
       << s->screenText();
-  for (int r = 1; r <= 20; ++r) {
-    EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(11 + r))) << r;
+  for (int r = 1; r <= 11; ++r) {
+    EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(23 + r))) << r;
   }
-  EXPECT_FALSE(s->cursorVisible()) << "the typing position is below the terminal's last row";
+  s->resize(25, 80);
+  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(24, 71); }))
+      << s->screenText();
+  EXPECT_EQ(s->row(1), padded(std::string(kComPrompt) + "12")) << "the whole text area";
+  EXPECT_EQ(s->consoleDisagreement(), "");
   s->type("\x03");
   EXPECT_EQ(s->waitExit(), 130);
   EXPECT_TRUE(s->cursorVisible());
@@ -222,6 +247,32 @@ TEST_F(VxconfigTerminal, BatchFileDirectoryMissingIsAFailureAfterTheConfigFile) 
   EXPECT_EQ(s->cursor().second, 1) << "the shell's prompt starts a fresh row";
 }
 
+TEST_F(VxconfigTerminal, FailureReportAfterTheYellowDialogueIsGreyOnTheLinuxConsoleToo) {
+  auto s = start(options());
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "\\COMM";
+  s->type(typed(answers));
+  EXPECT_EQ(s->waitExit(), 1);
+  int report = 0;
+  for (int r = 1; r <= 25 && report == 0; ++r) {
+    if (s->row(r).rfind("Error 76  at pgm-ctr: 7", 0) == 0) report = r;
+  }
+  ASSERT_GT(report, 1) << s->screenText();
+  const LinuxConsoleReader& console = s->console();
+  for (int c = 1; c <= 25; ++c) {
+    EXPECT_EQ(s->cell(report, c).foreground, 7) << c;
+    EXPECT_EQ(s->cell(report, c).background, 0) << c;
+    EXPECT_EQ(console.cell(report, c).foreground, 7) << "light grey, not bright white: " << c;
+    EXPECT_EQ(console.cell(report, c).background, 0) << c;
+  }
+  int question = report - 1;
+  while (question > 1 && s->row(question).find("protocol") == std::string::npos) --question;
+  EXPECT_EQ(s->cell(question, 1).foreground, kYellow) << "the dialogue's last question";
+  EXPECT_EQ(console.cell(question, 1).foreground, 14);
+  EXPECT_EQ(s->consoleDisagreement(), "");
+  EXPECT_TRUE(console.unknown().empty());
+}
+
 TEST_F(VxconfigTerminal, MappedDriveTakesTheBatchFile) {
   dir_.makeDirectory("d");
   PtySession::Options o = options();
@@ -289,6 +340,64 @@ TEST_F(VxconfigTerminal, OutputPipeWithoutAReaderIsNoSignal) {
   EXPECT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+}
+
+// The plain text of the typical run, as a pipe gets it.
+std::string typicalLog() {
+  ScratchDirectory elsewhere;
+  PtySession::Options o;
+  o.workingDirectory = elsewhere.path();
+  return runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), o).output;
+}
+
+TEST_F(VxconfigTerminal, ThroughTeeEveryLineStartsAtTheLeftAndTheLogIsPlain) {
+  PtySession::Options o = options(60);  // the whole log in sight
+  o.arguments = {"-c", std::string("'") + PROGRAM_PATH + "' | tee log"};
+  PtySession s("/bin/sh", o);
+  ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+  s.type(typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0);
+  int questions = 0;
+  for (int r = 1; r <= 60; ++r) {
+    std::string row = s.row(r);
+    if (row.find("Enter") == std::string::npos && row.find("(Y/N)") == std::string::npos) continue;
+    ++questions;
+    EXPECT_NE(row[0], ' ') << "a line at column 1: " << r << "\n" << s.screenText();
+  }
+  EXPECT_EQ(questions, 10) << s.screenText();
+  EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+  EXPECT_EQ(dir_.read("log"), typicalLog());
+  EXPECT_EQ(dir_.read("VORTELIX.CFG"), kTypicalConfigFile);
+}
+
+// TERM=dumb, and no TERM or an empty one: a terminal that cannot move the
+// cursor gets the plain text, the keys shown as they are taken.
+TEST_F(VxconfigTerminal, DumbTerminalGetsThePlainText) {
+  std::string log = typicalLog();
+  std::string expected;
+  for (char c : log) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const char* term : {"TERM=dumb", "TERM", "TERM="}) {
+    ScratchDirectory dir;
+    PtySession::Options o = options();
+    o.workingDirectory = dir.path();
+    o.environment = {term};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << term;
+    s.type("12");
+    ASSERT_TRUE(s.waitForText(std::string(kComPrompt) + "12")) << term << s.screenText();
+    s.type("\x7f\x7f");
+    s.type(typed(typicalAnswers()));
+    EXPECT_EQ(s.waitExit(), 0) << term;
+    std::string shown = s.output();
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << term;
+    std::string erased = std::string(kComPrompt) + "12\b \b\b \b2\r\n";
+    EXPECT_NE(shown.find(erased), std::string::npos) << term << ": " << shown.substr(0, 300);
+    shown.replace(shown.find(erased), erased.size(), std::string(kComPrompt) + "2\r\n");
+    EXPECT_EQ(shown, expected) << term;
+    EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode())) << term;
+    EXPECT_EQ(dir.read("VORTELIX.CFG"), kTypicalConfigFile) << term;
+    EXPECT_EQ(dir.read("VORTELIX.BAT"), kTypicalBatchFile) << term;
+  }
 }
 
 TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {

@@ -16,6 +16,13 @@ constexpr int kTextAreaRows = 24;  // the rows that scroll; row 25 never does
 constexpr int kMaxColumns = 80;
 constexpr uint8_t kStartAttribute = 7;  // light grey on black
 
+// The grid row on the first row of a window `windowRows` high: row 1 while
+// the cursor is in sight from there, else the row that puts the cursor on
+// the window's last row. A window of 24 rows or more always starts at row 1.
+inline int viewTop(int cursorRow, int windowRows) {
+  return cursorRow > windowRows ? cursorRow - windowRows + 1 : 1;
+}
+
 struct Cell {
   uint8_t character = ' ';
   uint8_t attribute = kStartAttribute;

@@ -55,6 +55,38 @@ TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
       << "the existing entry replaced whole, whatever its case";
   EXPECT_FALSE(dir_.exists("BATCHFLE"));
   EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+  EXPECT_EQ(s.consoleDisagreement(), "");
+}
+
+TEST_F(QuildropTerminal, TwelveRowsKeepTheQuestionOnTheLastRow) {
+  PtySession::Options o = options();
+  o.rows = 12;
+  PtySession s(PROGRAM_PATH, o);
+  ASSERT_TRUE(s.waitForText("(100 MAX): "));
+  s.type("8\r");
+  std::string list;
+  for (int n = 1; n <= 8; ++n) {
+    std::string name = "C:\\UP\\F" + std::to_string(n) + ".ZIP";
+    s.type(name + "\r");
+    // Three rows a name, from row 2; from the fourth the question is below
+    // the window's top twelve.
+    int question = std::min(12, 3 * n + 1);
+    std::string asked =
+        padded("Enter full path and filename for filename # " + std::to_string(n) + " : " + name);
+    ASSERT_TRUE(s.waitUntil([&] {
+      return s.row(question - 2) == asked && s.row(question) == padded("Entry OK(Y/N)? ");
+    })) << n
+        << "\n"
+        << s.screenText();
+    EXPECT_EQ(s.cursor(), std::make_pair(question, 16));
+    EXPECT_TRUE(s.cursorVisible());
+    s.type("y\r");
+    list += name + "\r\n";
+  }
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.row(11), padded("TASK COMPLETED")) << "a cleared screen starts at the top";
+  EXPECT_EQ(s.consoleDisagreement(), "");
+  EXPECT_EQ(dir_.read("BATCHFLE"), list + "***\r\n");
 }
 
 TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {

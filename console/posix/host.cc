@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,13 @@ void writeAll(int fd, std::string_view text) {
   }
 }
 
+bool sameTerminal(int a, int b) {
+  struct stat first {
+  }, second{};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISCHR(first.st_mode) &&
+         first.st_rdev == second.st_rdev;
+}
+
 class PosixHost : public Host {
  public:
   PosixHost() { openMissingStandardStreams(); }
@@ -77,14 +85,15 @@ class PosixHost : public Host {
 
   HostRun start(const DriveMap& drives, bool noColor) override {
     installSignalHandlers();
-    bool terminal = isatty(STDOUT_FILENO) == 1;
+    bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
       display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
           [this](std::string& bytes) { plainOutput_.send(bytes); });
     }
-    input_ = std::make_unique<PosixInput>(STDIN_FILENO);
+    input_ = std::make_unique<PosixInput>(STDIN_FILENO,
+                                          terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
     files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
     HostRun run;
     run.display = display_.get();
@@ -93,7 +102,7 @@ class PosixHost : public Host {
     run.eraseCharacter = input_->eraseCharacter();
     run.lineFeedIsEnter = !input_->isTerminal();
     run.redrawable = terminal;  // plain text is a log: nothing to redraw there
-    run.screenIsALog = !terminal;
+    run.screenIsALog = isatty(STDOUT_FILENO) != 1;
     return run;
   }
 

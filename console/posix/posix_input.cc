@@ -10,7 +10,8 @@
 
 namespace vx {
 
-PosixInput::PosixInput(int fd) : fd_(fd), isTerminal_(isatty(fd) == 1) {
+PosixInput::PosixInput(int fd, bool drawsHere)
+    : fd_(fd), isTerminal_(isatty(fd) == 1), drawsHere_(drawsHere) {
   if (isTerminal_ && tcgetattr(fd_, &savedMode_) == 0) {
     setCrashKeysMode(fd_, savedMode_);
     enterRawMode();
@@ -32,7 +33,9 @@ uint8_t PosixInput::eraseCharacter() const {
 void PosixInput::enterRawMode() {
   termios raw = savedMode_;
   raw.c_iflag &= ~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
-  raw.c_oflag &= ~OPOST;
+  // Line feeds written by others (a pipe's reader, or this program's plain
+  // text) need the terminal to return the carriage.
+  if (drawsHere_) raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
   // Signals stay: the interrupt character is the break request, the suspend
   // character suspends. Keys typed ahead survive them; a break drops them itself.

@@ -12,8 +12,10 @@ namespace vx {
 class PosixInput : public InputPort {
  public:
   // Reads from `fd`. When `fd` is a terminal it is put in raw mode until
-  // restoreMode() or destruction.
-  explicit PosixInput(int fd);
+  // restoreMode() or destruction: no echo, no line editing, and its output
+  // processing off too when `drawsHere` (the display sends its control
+  // sequences to this terminal), else kept as found.
+  PosixInput(int fd, bool drawsHere);
   ~PosixInput() override;
   PosixInput(const PosixInput&) = delete;
   PosixInput& operator=(const PosixInput&) = delete;
@@ -38,6 +40,7 @@ class PosixInput : public InputPort {
 
   int fd_;
   bool isTerminal_;
+  bool drawsHere_;
   termios savedMode_{};
   bool raw_ = false;
   bool hungUp_ = false;

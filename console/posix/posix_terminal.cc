@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "signals.h"
 
@@ -23,6 +24,11 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 // defaults; resetting the scroll region homes the cursor.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
 
+void addCode(std::string& codes, int code) {
+  if (!codes.empty()) codes += ';';
+  codes += std::to_string(code);
+}
+
 void appendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
   if (row != 1 || column != 1) {
@@ -33,6 +39,11 @@ void appendCursorPosition(std::string& out, int row, int column) {
 }
 
 }  // namespace
+
+bool canDrawOn(int fd) {
+  const char* term = std::getenv("TERM");
+  return isatty(fd) == 1 && term && *term && std::string_view(term) != "dumb";
+}
 
 void DisplayOutput::send(std::string& bytes) {
   // Once given up, only as much as fits at once, in pieces no bigger than a
@@ -92,34 +103,49 @@ void TerminalDisplay::open(const ScreenState& screen) {
 void TerminalDisplay::close() {
   pending_ += kGiveBack;
   // The shell's prompt should follow the last output, on a fresh row.
-  int row = std::min<int>(screen_->cursorRow, rows_);
-  appendCursorPosition(pending_, row, std::min<int>(screen_->cursorColumn, columns_));
+  appendCursorPosition(pending_, windowRow(screen_->cursorRow),
+                       std::min<int>(screen_->cursorColumn, columns_));
   if (screen_->cursorColumn != 1) pending_ += "\r\n";
   output_.send(pending_);
 }
 
 void TerminalDisplay::setAttribute(uint8_t attribute) {
   if (attribute == attribute_) return;
-  // Only what changed, once the terminal's attribute is known.
   bool known = attribute_ >= 0;
-  int old = known ? attribute_ : 0;
+  int old = attribute_;
   attribute_ = attribute;
-  std::string codes;
-  auto add = [&codes](int code) {
-    if (!codes.empty()) codes += ';';
-    codes += std::to_string(code);
-  };
-  if (!known) add(0);
-  if (!noColor_) {
-    int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
-    if (!known || foreground != (old & 0x0f)) {
-      add((foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
-    }
-    if (!known || background != ((old >> 4) & 0x07)) add(40 + kAnsiColour[background]);
-  }
-  bool blink = attribute & 0x80;
-  if (blink != static_cast<bool>(old & 0x80)) add(blink ? 5 : 25);
+  std::string codes = known ? changedCodes(old, attribute) : "";
+  std::string whole = wholeCodes(attribute);
+  // Only what changed, unless starting afresh is shorter.
+  if (!known || whole.size() < codes.size()) codes = whole;
   if (!codes.empty()) pending_ += "\x1b[" + codes + 'm';
+}
+
+void TerminalDisplay::addColourCodes(std::string& codes, int foreground, int background) const {
+  if (noColor_) return;
+  if (foreground >= 0) addCode(codes, (foreground < 8 ? 30 : 90) + kAnsiColour[foreground & 7]);
+  if (background >= 0) addCode(codes, 40 + kAnsiColour[background]);
+}
+
+std::string TerminalDisplay::wholeCodes(uint8_t attribute) const {
+  std::string codes = "0";
+  addColourCodes(codes, attribute & 0x0f, (attribute >> 4) & 0x07);
+  if (attribute & 0x80) addCode(codes, 5);
+  return codes;
+}
+
+std::string TerminalDisplay::changedCodes(uint8_t old, uint8_t attribute) const {
+  std::string codes;
+  int foreground = attribute & 0x0f, background = (attribute >> 4) & 0x07;
+  bool foregroundChanged = foreground != (old & 0x0f);
+  // 90 to 97 also set the bold intensity on the Linux console, where 30 to
+  // 37 keep it: a dark colour after a bright one has to end it.
+  if (!noColor_ && foregroundChanged && (old & 0x08) && foreground < 8) addCode(codes, 22);
+  addColourCodes(codes, foregroundChanged ? foreground : -1,
+                 background != ((old >> 4) & 0x07) ? background : -1);
+  bool blink = attribute & 0x80;
+  if (blink != static_cast<bool>(old & 0x80)) addCode(codes, blink ? 5 : 25);
+  return codes;
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
@@ -143,7 +169,7 @@ void TerminalDisplay::moveTo(int row, int column) {
 
 void TerminalDisplay::drawCell(int row, int column) {
   if (!inView(row, column)) return;
-  moveTo(row, column);
+  moveTo(windowRow(row), column);
   const Cell& cell = screen_->cell(row, column);
   setAttribute(cell.attribute);
   pending_ += static_cast<char>(cell.character);
@@ -156,46 +182,74 @@ void TerminalDisplay::charWritten(int row, int column) {
 }
 
 void TerminalDisplay::lineEnded(bool scrolled) {
-  if (!scrolled) return;  // the cursor moves when something needs it there
-  // A line feed on the bottom row of the scroll region scrolls it; the new
-  // row takes the current colours.
-  setAttribute(screen_->attribute);
-  moveTo(scrollBottom_, 1);
-  pending_ += '\n';
-  if (scrollBottom_ < kTextAreaRows) {
-    // A short terminal shows only the top of the text area: bring in the row
-    // that scrolled up into view.
-    for (int column = 1; column <= width_; ++column) drawCell(scrollBottom_, column);
+  if (scrolled) {
+    // A line feed on the bottom row of the scroll region scrolls it; the new
+    // row takes the current colours. The view stays where it was.
+    setAttribute(screen_->attribute);
+    moveTo(scrollBottom_, 1);
+    pending_ += '\n';
   }
+  follow();  // else the cursor moves when something needs it there
+}
+
+void TerminalDisplay::cursorMovedBack() {
+  follow();
+}
+
+void TerminalDisplay::follow() {
+  int top = viewTop(screen_->cursorRow, rows_);
+  if (top == top_) return;
+  if (top == top_ + 1) {
+    // One row down: the terminal scrolls, and the row that comes in is drawn.
+    top_ = top;
+    setAttribute(screen_->attribute);
+    moveTo(scrollBottom_, 1);
+    pending_ += '\n';
+    int row = top_ + scrollBottom_ - 1;
+    for (int column = 1; column <= width_; ++column) {
+      if (screen_->cell(row, column) != Cell{' ', screen_->attribute}) drawCell(row, column);
+    }
+    return;
+  }
+  top_ = top;
+  drawView();
 }
 
 void TerminalDisplay::cleared() {
+  top_ = 1;
   setAttribute(screen_->attribute);
   pending_ += "\x1b[2J";
+}
+
+void TerminalDisplay::drawView() {
+  setAttribute(screen_->attribute);
+  pending_ += "\x1b[2J";
+  for (int row = top_; row <= std::min(top_ + rows_ - 1, kScreenRows); ++row) {
+    for (int column = 1; column <= width_; ++column) drawCell(row, column);
+  }
 }
 
 void TerminalDisplay::repaint() {
   takeOver();
-  setAttribute(screen_->attribute);
-  pending_ += "\x1b[2J";
-  for (int row = 1; row <= std::min(rows_, kScreenRows); ++row) {
-    for (int column = 1; column <= width_; ++column) drawCell(row, column);
-  }
+  top_ = viewTop(screen_->cursorRow, rows_);
+  drawView();
   settle();  // a repaint comes while the program waits for a key
 }
 
 void TerminalDisplay::flush() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   // A cursor in sight stands where the grid has it.
-  if (cursorShown_ && screen_->cursorVisible && inView(row, column)) moveTo(row, column);
-  setCrashCursor(std::min(row, rows_), std::min(column, columns_));
+  if (cursorShown_ && screen_->cursorVisible && inView(row, column)) {
+    moveTo(windowRow(row), column);
+  }
+  setCrashCursor(windowRow(row), std::min(column, columns_));
   if (!pending_.empty()) output_.send(pending_);
 }
 
 void TerminalDisplay::settle() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   bool show = screen_->cursorVisible && inView(row, column);
-  if (show) moveTo(row, column);
+  if (show) moveTo(windowRow(row), column);
   if (show != cursorShown_) {
     pending_ += show ? kShowCursor : kHideCursor;
     cursorShown_ = show;

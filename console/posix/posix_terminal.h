@@ -1,6 +1,7 @@
 // The display on a terminal, driven by ECMA-48 control sequences: autowrap
-// off, rows 1 to 24 as the scroll region, the PC colours as ANSI colours, and
-// only the bytes that a change needs.
+// off, rows 1 to 24 (or the terminal's rows, when fewer) as the scroll region,
+// the PC colours as ANSI colours, and only the bytes that a change needs. A
+// terminal shorter than the text area shows the rows that viewTop gives.
 #pragma once
 
 #include <string>
@@ -24,6 +25,10 @@ class DisplayOutput {
   bool givenUp_ = false;
 };
 
+// Whether `fd` is a terminal that the terminal display can draw on: one that
+// TERM says can move the cursor (set, not empty and not "dumb").
+bool canDrawOn(int fd);
+
 class TerminalDisplay : public Display {
  public:
   // Draws on the terminal open on `fd`; with `noColor` no colour is sent.
@@ -40,7 +45,7 @@ class TerminalDisplay : public Display {
   void lineEnded(bool scrolled) override;
   // The cursor is put where the grid has it only when the next cell is drawn
   // or at flush, so a run of moves costs one.
-  void cursorMovedBack() override {}
+  void cursorMovedBack() override;
   void cleared() override;
   // The cursor is hidden or shown only here: a change between two waits is
   // never seen, and sending it would cost bytes on every answer.
@@ -50,10 +55,25 @@ class TerminalDisplay : public Display {
  private:
   void takeOver();
   void querySize();
+  // Where the grid's cursor row puts the view: the terminal scrolls for a
+  // row down, and is drawn anew for any other change.
+  void follow();
+  void drawView();
+  // To a row of the terminal, not of the grid.
   void moveTo(int row, int column);
   void setAttribute(uint8_t attribute);
+  // SGR parameters, ';'-separated: those that set `attribute` from the
+  // terminal's defaults, and those that change `old` into it. A colour below
+  // 0 is left out.
+  std::string wholeCodes(uint8_t attribute) const;
+  std::string changedCodes(uint8_t old, uint8_t attribute) const;
+  void addColourCodes(std::string& codes, int foreground, int background) const;
   void drawCell(int row, int column);
-  bool inView(int row, int column) const { return row <= rows_ && column <= columns_; }
+  // The terminal's row that shows the grid's `row`.
+  int windowRow(int row) const { return row - top_ + 1; }
+  bool inView(int row, int column) const {
+    return row >= top_ && windowRow(row) <= rows_ && column <= columns_;
+  }
 
   int fd_;
   DisplayOutput output_;
@@ -61,6 +81,7 @@ class TerminalDisplay : public Display {
   int rows_ = 24, columns_ = 80;  // the terminal's size
   int width_ = 80;                // the grid's, fixed at start
   int scrollBottom_ = 24;
+  int top_ = 1;  // the grid row on the terminal's first row
   const ScreenState* screen_ = nullptr;
   std::string pending_;
 

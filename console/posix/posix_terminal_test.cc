@@ -1,14 +1,21 @@
-// The terminal display's bytes, read back through a terminal emulator.
+// The terminal display's bytes, read back through a terminal emulator and by
+// the Linux console's rules.
 #include "posix_terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "answer_input.h"
+#include "linux_console.h"
 #include "memory_console.h"
 #include "screen.h"
 
@@ -41,6 +48,7 @@ class TerminalDisplayTest : public ::testing::Test {
     char buffer[4096];
     for (ssize_t n; (n = read(pipe_.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
     vterm_input_write(vterm_, bytes.data(), bytes.size());
+    console_.feed(bytes);
     return bytes;
   }
   VTermScreenCell cell(int row, int column) {
@@ -51,6 +59,7 @@ class TerminalDisplayTest : public ::testing::Test {
 
   Pipe pipe_;
   VTerm* vterm_ = vterm_new(25, 80);
+  LinuxConsoleReader console_{25, 80};
   TerminalDisplay display_{pipe_.fds[1], false};
   MemoryKeys keys_;
   Screen screen_{display_, keys_};
@@ -59,7 +68,7 @@ class TerminalDisplayTest : public ::testing::Test {
 TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   screen_.openScreen();
   screen_.clearScreen();
-  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {2, "c"}, {2, "d"}};
+  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {10, "c"}, {10, "d"}};
   for (auto [colour, text] : writes) {
     screen_.setTextColour(colour);
     screen_.printText(text);
@@ -68,7 +77,7 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   struct Expected {
     int column, foreground;
     bool blink;
-  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 2, false}, {4, 2, false}};
+  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 10, false}, {4, 10, false}};
   for (auto [column, foreground, blink] : cells) {
     VTermScreenCell c = cell(1, column);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << column;
@@ -76,8 +85,38 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
     EXPECT_EQ(c.bg.indexed.idx, 0) << column;
     EXPECT_EQ(c.attrs.blink != 0, blink) << column;
   }
-  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[32;25mcd"), std::string::npos)
+  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[92;25mcd"), std::string::npos)
       << "blink on; green and blink off; nothing for the same colour again";
+}
+
+// Every cell of row 1 as the grid holds it, in the emulator and on the Linux
+// console, where a bright colour left on would show a dark one bright.
+TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
+  constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  screen_.openScreen();
+  screen_.clearScreen();
+  // Yellow, bright white, grey, yellow and back; blinking white, dark red.
+  const int colours[] = {14, 15, 7, 14, 7, 31, 4, 12, 2};
+  for (int colour : colours) {
+    screen_.setTextColour(colour);
+    screen_.printText("ab");
+  }
+  std::string bytes = sent();
+  for (int column = 1; column <= 2 * static_cast<int>(std::size(colours)); ++column) {
+    uint8_t attribute = screen_.state().cell(1, column).attribute;
+    int foreground = attribute & 0x0f;
+    const LinuxConsoleReader::Shown& shown = console_.cell(1, column);
+    EXPECT_EQ(shown.foreground, foreground) << column << " in " << bytes;
+    EXPECT_EQ(shown.background, 0) << column;
+    EXPECT_EQ(shown.blink, (attribute & 0x80) != 0) << column;
+    VTermScreenCell c = cell(1, column);
+    EXPECT_EQ(c.fg.indexed.idx, kAnsi[foreground]) << column;
+    EXPECT_EQ(c.attrs.blink != 0, (attribute & 0x80) != 0) << column;
+  }
+  EXPECT_TRUE(console_.unknown().empty());
+  EXPECT_NE(bytes.find("ab\x1b[22;37mab"), std::string::npos) << "white to grey: 22 is shorter";
+  EXPECT_NE(bytes.find("ab\x1b[0;31;40mab"), std::string::npos)
+      << "blinking white to red: starting afresh is shorter than 22;31;25";
 }
 
 size_t count(const std::string& bytes, std::string_view part) {
@@ -101,6 +140,97 @@ TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
   screen_.settle();  // slow work ahead, with the cursor hidden as after an answer
   EXPECT_EQ(sent(), kHide);
 }
+
+// A display on a pseudo-terminal of a given size, its bytes read back.
+class ShortTerminalView : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(GetParam());
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);  // as the keys leave it
+    tcsetattr(slave_, TCSANOW, &raw);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    display_ = std::make_unique<TerminalDisplay>(slave_, false);
+    screen_ = std::make_unique<Screen>(*display_, keys_);
+    screen_->openScreen();
+    screen_->setCursorVisible(true);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  void resize(int rows) {
+    read();
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    terminal_ = std::make_unique<LinuxConsoleReader>(rows, 80);
+    display_->repaint();
+  }
+  void read() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+      terminal_->feed({buffer, static_cast<size_t>(n)});
+  }
+  // The window shows the grid's rows from viewTop down, the cursor on its row.
+  void expectView(int rows, const std::string& step) {
+    screen_->settle();
+    read();
+    const ScreenState& grid = screen_->state();
+    int top = std::max(1, grid.cursorRow - rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(terminal_->cell(r, c).character, grid.cell(top + r - 1, c).character)
+            << step << ": window row " << r << ", column " << c;
+      }
+    }
+    EXPECT_EQ(terminal_->cursor(), std::make_pair(grid.cursorRow - top + 1, +grid.cursorColumn))
+        << step;
+    EXPECT_TRUE(terminal_->unknown().empty()) << step;
+  }
+  void lines(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      screen_->printText("line " + std::to_string(n));
+      screen_->newLine();
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<LinuxConsoleReader> terminal_ =
+      std::make_unique<LinuxConsoleReader>(GetParam(), 80);
+  std::unique_ptr<TerminalDisplay> display_;
+  MemoryKeys keys_;
+  std::unique_ptr<Screen> screen_;
+};
+
+TEST_P(ShortTerminalView, FollowsTheCursorRow) {
+  int rows = GetParam();
+  screen_->clearScreen();
+  lines(1, rows - 2);
+  expectView(rows, "the top rows, the cursor in sight");
+  lines(rows - 1, rows + 3);
+  expectView(rows, "the cursor below the window: the view moves down");
+  lines(rows + 4, 40);
+  expectView(rows, "the text area scrolled");
+  screen_->printText(std::string(80, 'x'));
+  for (int i = 0; i < 3; ++i) screen_->cursorBack();
+  expectView(rows, "back onto the row above: the view moves up");
+  resize(rows / 2);
+  expectView(rows / 2, "a smaller window");
+  resize(30);
+  expectView(24, "a window of the whole text area");
+  resize(rows);
+  screen_->clearScreen();
+  screen_->printText("top");
+  expectView(rows, "cleared: the view at the top again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShortTerminalView, ::testing::Values(20, 12));
 
 }  // namespace
 }  // namespace vx

@@ -34,12 +34,23 @@ int colourIndex(const VTermColor& colour, bool foreground) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
 }
 
+// An emulator's colour index as a PC colour number; the default colour as
+// the Linux console's, `standard`.
+int pcColour(int ansi, int standard) {
+  constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return ansi < 0 ? standard : kPcColour[ansi & 7] + (ansi & 8);
+}
+
 // Starts `program` with the given standard streams, in its own session with
 // `in` as its controlling terminal when `terminal` is set.
 pid_t spawn(const std::string& program, const PtySession::Options& options, int in, int out,
             int err, bool terminal) {
   std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& e : options.environment) {
+    std::string name = e.substr(0, e.find('='));
+    std::erase_if(environment, [&](const std::string& d) { return d.rfind(name + '=', 0) == 0; });
+    if (e.find('=') != std::string::npos) environment.push_back(e);
+  }
   std::vector<std::string> arguments = {program};
   arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> envp, argv;
@@ -161,7 +172,7 @@ bool sameMode(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(const std::string& program, const Options& options)
-    : rows_(options.rows), columns_(options.columns) {
+    : console_(options.rows, options.columns), rows_(options.rows), columns_(options.columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.columns);
@@ -214,13 +225,41 @@ void PtySession::readAvailable(int timeoutMs) {
     return;
   }
   pollfd input{master_, POLLIN, 0};
+  bool came = false;
   while (poll(&input, 1, timeoutMs) > 0 && (input.revents & POLLIN)) {
     char buffer[4096];
     ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0) return;
+    if (n <= 0) break;
+    came = true;
     output_.append(buffer, static_cast<size_t>(n));
     vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+    console_.feed(std::string_view(buffer, static_cast<size_t>(n)));
     timeoutMs = 0;
+  }
+  if (came) compareWithConsole();
+}
+
+void PtySession::compareWithConsole() {
+  if (!disagreement_.empty()) return;
+  for (int r = 1; r <= rows_; ++r) {
+    for (int c = 1; c <= columns_; ++c) {
+      CellView emulated = cell(r, c);
+      const LinuxConsoleReader::Shown& shown = console_.cell(r, c);
+      bool blank = emulated.character == ' ';
+      if (emulated.character == shown.character &&
+          pcColour(emulated.background, 0) == shown.background &&
+          (blank || (pcColour(emulated.foreground, 7) == shown.foreground &&
+                     emulated.blink == shown.blink))) {
+        continue;
+      }
+      disagreement_ = "row " + std::to_string(r) + ", column " + std::to_string(c) +
+                      ": the emulator shows '" + emulated.character + "' in colour " +
+                      std::to_string(emulated.foreground) + " on " +
+                      std::to_string(emulated.background) + ", the Linux console '" +
+                      shown.character + "' in PC colour " + std::to_string(shown.foreground) +
+                      " on " + std::to_string(shown.background);
+      return;
+    }
   }
 }
 
@@ -272,6 +311,7 @@ void PtySession::resize(int rows, int columns) {
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(master_, TIOCSWINSZ, &size);
   vterm_set_size(vterm_, rows, columns);
+  console_.resize(rows, columns);
   rows_ = rows;
   columns_ = columns;
 }

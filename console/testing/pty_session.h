@@ -1,6 +1,6 @@
 // For end-to-end tests: a program run in a pseudo-terminal, everything it
 // writes passed through a terminal emulator whose cells, colours and cursor
-// the test reads.
+// the test reads, and through a reader by the Linux console's rules.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linux_console.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -23,7 +25,9 @@ class PtySession {
     int rows = 25;
     int columns = 80;
     std::string workingDirectory = ".";
-    std::vector<std::string> environment;  // NAME=value, added to a minimal one
+    // NAME=value, added to a minimal one or in place of its NAME; a NAME
+    // alone takes it out.
+    std::vector<std::string> environment;
     std::vector<std::string> arguments;
     long fileSizeLimit = -1;    // bytes (RLIMIT_FSIZE), or -1 for none
     bool closedOutput = false;  // start with standard output closed
@@ -66,6 +70,13 @@ class PtySession {
   std::pair<int, int> cursor() const;  // {row, column}, 1-based
   bool cursorVisible() const { return cursorVisible_; }
   const std::string& output() const { return output_; }
+  // The same output as the Linux console shows it.
+  const LinuxConsoleReader& console() const { return console_; }
+  // The first place where the emulator and the Linux console showed a cell
+  // differently, looked at whenever output came: the characters, the
+  // background, and for a character other than a blank its colour and
+  // blinking. Empty when they always agreed.
+  const std::string& consoleDisagreement() const { return disagreement_; }
   std::string errorOutput();     // what the program wrote to standard error
   termios terminalMode() const;  // the pseudo-terminal's mode now
   const termios& initialMode() const { return initialMode_; }  // before the program ran
@@ -74,6 +85,7 @@ class PtySession {
 
  private:
   void readAvailable(int timeoutMs);
+  void compareWithConsole();
 
   int master_ = -1, slave_ = -1, errors_ = -1;
   pid_t pid_ = -1;
@@ -84,6 +96,8 @@ class PtySession {
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
   std::string output_;
+  LinuxConsoleReader console_;
+  std::string disagreement_;
   int rows_, columns_;
   termios initialMode_{};
 };

@@ -46,7 +46,7 @@ void ConsoleDisplay::close() {
   SetConsoleCursorInfo(output_, &shown);
   SetConsoleMode(output_, savedMode_);
   // The next output follows the last, on a fresh row.
-  int row = std::min(screen_->cursorRow + (screen_->cursorColumn != 1 ? 1 : 0), rows_);
+  int row = std::min(windowRow(screen_->cursorRow) + (screen_->cursorColumn != 1 ? 1 : 0), rows_);
   SetConsoleCursorPosition(output_, cellOf(row, 1));
 }
 
@@ -64,28 +64,33 @@ void ConsoleDisplay::lineEnded(bool scrolled) {
 void ConsoleDisplay::flush() {
   std::vector<CHAR_INFO> cells(static_cast<size_t>(width_));
   int visibleColumns = std::min(width_, columns_);
-  for (int row = 1; row <= std::min(kScreenRows, rows_); ++row) {
+  int top = viewTop(screen_->cursorRow, rows_);
+  if (top != viewTop_) {
+    viewTop_ = top;
+    dirty_.fill(true);
+  }
+  for (int row = viewTop_; row <= std::min(kScreenRows, viewTop_ + rows_ - 1); ++row) {
     if (!dirty_[row]) continue;
     for (int column = 1; column <= width_; ++column) {
       const Cell& cell = screen_->cell(row, column);
       cells[column - 1].Char.UnicodeChar = static_cast<WCHAR>(cell.character);
       cells[column - 1].Attributes = consoleAttribute(cell.attribute);
     }
-    COORD origin = cellOf(row, 1);
+    COORD origin = cellOf(windowRow(row), 1);
     SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1),
                     origin.Y};
     WriteConsoleOutputW(output_, cells.data(), {static_cast<SHORT>(width_), 1}, {0, 0}, &area);
   }
   dirty_.fill(false);
   int row = screen_->cursorRow, column = std::min<int>(screen_->cursorColumn, width_);
-  if (cursorShown_ && row <= rows_ && column <= columns_) {
-    SetConsoleCursorPosition(output_, cellOf(row, column));
+  if (cursorShown_ && column <= columns_) {
+    SetConsoleCursorPosition(output_, cellOf(windowRow(row), column));
   }
 }
 
 void ConsoleDisplay::settle() {
-  int row = screen_->cursorRow, column = std::min<int>(screen_->cursorColumn, width_);
-  bool show = screen_->cursorVisible && row <= rows_ && column <= columns_;
+  int column = std::min<int>(screen_->cursorColumn, width_);
+  bool show = screen_->cursorVisible && column <= columns_;  // its row is always in view
   if (show != cursorShown_) {
     CONSOLE_CURSOR_INFO info = savedCursor_;
     info.bVisible = show;

@@ -1,5 +1,6 @@
 // The display on Windows: the grid written to the console screen buffer as
-// cells, at the top left of the window, and the console's cursor.
+// cells, at the top left of the window, and the console's cursor. A window
+// shorter than the text area shows the rows that viewTop gives.
 #pragma once
 
 #include <windows.h>
@@ -34,7 +35,10 @@ class ConsoleDisplay : public Display {
 
  private:
   void queryWindow();
+  // The buffer cell at a row and column of the window.
   COORD cellOf(int row, int column) const;
+  // The window's row that shows the grid's `row`.
+  int windowRow(int row) const { return row - viewTop_ + 1; }
 
   HANDLE output_;
   const ScreenState* screen_ = nullptr;
@@ -44,6 +48,7 @@ class ConsoleDisplay : public Display {
   SHORT top_ = 0, left_ = 0;
   int rows_ = 25, columns_ = 80;  // the window's
   int width_ = 80;
+  int viewTop_ = 1;  // the grid row on the window's first row
   std::array<bool, kScreenRows + 1> dirty_{};
   bool cursorShown_ = true;
 };
