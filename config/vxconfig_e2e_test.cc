@@ -414,7 +414,10 @@ TEST_F(VxconfigTerminal, CommandLine) {
   o.arguments = {"--version"};
   PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output, "vxconfig " VX_RELEASE "\n");
+  EXPECT_EQ(version.output,
+            "vxconfig " VX_RELEASE
+            "\nCopyright 2026 the VORTELIX set-up kit contributors\n"
+            "Released under the MIT licence (see LICENSE); there is no warranty.\n");
   for (const char* help : {"--help", "-h", "/?"}) {
     o.arguments = {help};
     PipedRun run = runWithPipes(PROGRAM_PATH, "", o);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "dialogue_script.h"
 #include "pty_session.h"
@@ -20,7 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kWine = "/usr/lib/wine/wine64";
+// Wine as found on PATH: wine, or wine64 where that is the only one.
+std::string wineOnPath() {
+  const char* path = std::getenv("PATH");
+  for (const char* name : {"wine", "wine64"}) {
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string candidate = std::string(rest.substr(0, colon)) + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+    }
+  }
+  return "";
+}
 
 class VxconfigUnderWine : public ::testing::Test {
  protected:
@@ -28,6 +42,8 @@ class VxconfigUnderWine : public ::testing::Test {
     const char* build = std::getenv("VX_WINDOWS_BUILD");
     const char* prefix = std::getenv("WINEPREFIX");
     if (!build || !prefix) GTEST_SKIP() << "run by tools/test-windows";
+    wine_ = wineOnPath();
+    ASSERT_FALSE(wine_.empty()) << "neither wine nor wine64 on PATH";
     program_ = std::string(build) + "/config/vxconfig.exe";
     // Under the prefix's drive C, so that C: is the real drive there.
     driveC_ = fs::path(prefix) / "drive_c";
@@ -56,13 +72,13 @@ class VxconfigUnderWine : public ::testing::Test {
                        std::chrono::seconds(30));
   }
 
-  std::string program_;
+  std::string wine_, program_;
   fs::path driveC_, work_;
   PtySession::Options options_;
 };
 
 TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
-  PtySession s(kWine, options_);
+  PtySession s(wine_, options_);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   EXPECT_NE(s.screenText().find("VORTELIX Configuration program"), std::string::npos);
   for (const std::string& answer : typicalAnswers()) {
@@ -78,7 +94,7 @@ TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
 }
 
 TEST_F(VxconfigUnderWine, CtrlCEndsWith130AndWritesNothing) {
-  PtySession s(kWine, options_);
+  PtySession s(wine_, options_);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   s.type("2");
   s.waitUntil([&] { return s.screenText().find("COM2): 2") != std::string::npos; });
@@ -89,7 +105,7 @@ TEST_F(VxconfigUnderWine, CtrlCEndsWith130AndWritesNothing) {
 }
 
 TEST_F(VxconfigUnderWine, PipedAnswersWriteTheSameFiles) {
-  PipedRun run = runWithPipes(kWine, typed(typicalAnswers()), options_);
+  PipedRun run = runWithPipes(wine_, typed(typicalAnswers()), options_);
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
   EXPECT_EQ(read(work_ / "VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile);

@@ -17,6 +17,9 @@ Exit status: 0 completed, 1 failure report or input ended early,
 2 bad arguments, 130 interrupted, 129 hang-up (the terminal closed),
 128+N ended by signal N.)";
 
+constexpr const char* kLicence = R"(Copyright 2026 the VORTELIX set-up kit contributors
+Released under the MIT licence (see LICENSE); there is no warranty.)";
+
 }  // namespace
 
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
@@ -37,7 +40,7 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
   }
   if (!request) return std::nullopt;
   if (*request == "--version") {
-    system.writeOutput(std::string(info.version) + '\n');
+    system.writeOutput(std::string(info.version) + '\n' + kLicence + '\n');
   } else {
     system.writeOutput(std::string(info.usage) + '\n' + kUsageFooter + '\n');
   }

@@ -11,7 +11,7 @@ namespace vx {
 
 struct ProgramInfo {
   const char* name;
-  const char* version;  // the whole line --version prints
+  const char* version;  // the first line --version prints; the licence follows
   const char* usage;    // what --help prints before the keys and exit statuses
 };
 
@@ -19,8 +19,8 @@ struct CommandLine {
   std::string dosboxConfig;  // of --dosbox=FILE, or empty
 };
 
-// "--help", "-h" and "/?" print the usage, "--version" the version line, to
-// standard output; "--dosbox=FILE" names the DOSBox configuration whose mount
+// "--help", "-h" and "/?" print the usage, "--version" the version line and
+// the copyright and licence, to standard output; "--dosbox=FILE" names the DOSBox configuration whose mount
 // lines map the drives; any other argument is named in an error on standard
 // error. Returns the exit status when the program is not to run (0 after help
 // or version, 2 after an error), nothing when it is to run with `options`.

@@ -149,6 +149,9 @@ TEST_F(QuildropTerminal, CommandLine) {
   PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output.rfind("quildrop ", 0), 0u);
+  EXPECT_NE(version.output.find("\nCopyright 2026 the VORTELIX set-up kit contributors\n"
+                                "Released under the MIT licence"),
+            std::string::npos);
   o.arguments = {"-h"};
   EXPECT_EQ(runWithPipes(PROGRAM_PATH, "", o).output.rfind("Usage: quildrop", 0), 0u);
   o.arguments = {"list.txt"};
