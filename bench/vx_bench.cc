@@ -6,6 +6,7 @@
 // one is missed; times are only printed, since shared machines make them noisy.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "dialogue_script.h"
 #include "pty_session.h"
+#include "run_end.h"
 #include "scratch_directory.h"
 
 namespace vx {
@@ -67,16 +69,17 @@ bool reportRuns() {
     PtySession::Options options;
     options.workingDirectory = dir.path();
     PtySession session(s.program, options);
-    session.waitForText(s.firstPrompt);
-    session.type(s.answers);
-    int status = session.waitExit();
+    bool prompted = session.waitForText(s.firstPrompt);
+    if (prompted) session.type(s.answers);
+    int status = prompted ? session.waitExit() : -1;
     size_t bytes = session.output().size(), shown = charactersShown(s);
     double perCharacter = static_cast<double>(bytes) / static_cast<double>(shown);
     bool runMet = status == 0 && perCharacter <= kMaxBytesPerCharacter &&
                   session.peakResidentKiB() <= kMaxResidentKiB;
     std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown, perCharacter,
                 session.peakResidentKiB(),
-                status != 0 ? "  (did not complete)"
+                !prompted   ? "  (no first prompt)"
+                : status != 0 ? "  (did not complete)"
                 : runMet    ? ""
                             : "  (over the target)");
     met = met && runMet;
@@ -99,20 +102,29 @@ bool reportWritesPerKeystroke() {
   PtySession::Options options;
   options.workingDirectory = dir.path();
   PtySession session(VXCONFIG_PATH, options);
-  session.waitForText("Enter COM port");
+  if (!session.waitForText("Enter COM port")) {
+    std::printf("write calls per echoed keystroke: not measured (no first prompt)\n");
+    return false;
+  }
   constexpr int kKeys = 60;
   long first = writeCalls(session.pid());
   for (int i = 0; i < kKeys; ++i) {
     std::pair<int, int> before = session.cursor();
     session.type(i % 3 == 2 ? "\x7f" : "7");  // typing with some erasing
-    session.waitUntil([&] { return session.cursor() != before; });
+    if (!session.waitUntil([&] { return session.cursor() != before; })) {
+      std::printf("write calls per echoed keystroke: not measured (key %d not echoed)\n", i);
+      return false;
+    }
   }
   long last = writeCalls(session.pid());
   session.type("\x03");
-  session.waitExit();
+  if (session.waitExit() != kExitBreak) {
+    std::printf("write calls per echoed keystroke: the break did not end the run\n");
+    return false;
+  }
   if (first < 0) {
-    std::printf("write calls per echoed keystroke: not measured (no /proc/PID/io)\n");
-    return true;
+    std::printf("write calls per echoed keystroke: cannot be measured (no /proc/PID/io)\n");
+    return false;
   }
   double perKey = static_cast<double>(last - first) / kKeys;
   std::printf("write calls per echoed keystroke: %.2f%s\n", perKey,
@@ -126,7 +138,7 @@ double secondsToPrompt(const char* program, const char* prompt) {
   options.workingDirectory = dir.path();
   auto start = std::chrono::steady_clock::now();
   PtySession session(program, options);
-  session.waitForText(prompt);
+  if (!session.waitForText(prompt)) return std::nan("");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   session.type("\x03");  // the minimal program has ended already; the other stops here
   session.waitExit();
@@ -139,18 +151,26 @@ double median(std::vector<double> values) {
 }
 
 // Alternating runs, so that a change in the machine's load hits both alike.
-void reportStartup() {
+// False when a run never showed its prompt.
+bool reportStartup() {
   constexpr int kRuns = 41;
   std::vector<double> program, minimal;
   for (int i = 0; i < kRuns; ++i) {
     program.push_back(secondsToPrompt(VXCONFIG_PATH, "Enter COM port"));
     minimal.push_back(secondsToPrompt(MINIMAL_PROMPT_PATH, "Enter COM port"));
   }
+  for (const std::vector<double>* runs : {&program, &minimal}) {
+    if (std::any_of(runs->begin(), runs->end(), [](double s) { return std::isnan(s); })) {
+      std::printf("start-up to first prompt: a run showed no prompt\n");
+      return false;
+    }
+  }
   double ratio = median(program) / median(minimal);
   std::printf(
       "start-up to first prompt (median of %d alternating runs): vxconfig %.2f ms, "
       "minimal C program %.2f ms, ratio %.2f\n",
       kRuns, median(program) * 1e3, median(minimal) * 1e3, ratio);
+  return true;
 }
 
 }  // namespace
@@ -160,8 +180,8 @@ int main(int argc, char** argv) {
   bool check = argc > 1 && std::string_view(argv[1]) == "--check";
   bool runsMet = vx::reportRuns();
   bool writesMet = vx::reportWritesPerKeystroke();
-  vx::reportStartup();
-  if (check && !(runsMet && writesMet)) {
+  bool startupMeasured = vx::reportStartup();
+  if (check && !(runsMet && writesMet && startupMeasured)) {
     std::printf(
         "a target was missed: at most %.2f bytes per character shown, %.0f write per "
         "echoed keystroke, %ld KiB resident\n",
