@@ -78,10 +78,10 @@ bool reportRuns() {
                   session.peakResidentKiB() <= kMaxResidentKiB;
     std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown, perCharacter,
                 session.peakResidentKiB(),
-                !prompted   ? "  (no first prompt)"
+                !prompted     ? "  (no first prompt)"
                 : status != 0 ? "  (did not complete)"
-                : runMet    ? ""
-                            : "  (over the target)");
+                : runMet      ? ""
+                              : "  (over the target)");
     met = met && runMet;
   }
   return met;

@@ -20,10 +20,10 @@ struct CommandLine {
 };
 
 // "--help", "-h" and "/?" print the usage, "--version" the version line and
-// the copyright and licence, to standard output; "--dosbox=FILE" names the DOSBox configuration whose mount
-// lines map the drives; any other argument is named in an error on standard
-// error. Returns the exit status when the program is not to run (0 after help
-// or version, 2 after an error), nothing when it is to run with `options`.
+// the copyright and licence, to standard output; "--dosbox=FILE" names the DOSBox configuration
+// whose mount lines map the drives; any other argument is named in an error on standard error.
+// Returns the exit status when the program is not to run (0 after help or version, 2 after an
+// error), nothing when it is to run with `options`.
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
                                      CommandLine& options, System& system);
 
