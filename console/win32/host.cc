@@ -1,7 +1,9 @@
 #include "host.h"
 
-#include <shellapi.h>
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
