@@ -157,3 +157,134 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(VxconfigScripted, RefusedAnswersAreNamedWithTheirQuestionAndTheFilesStillRight) {
+  ScratchDirectory d;
+  std::string input = "9\n2\nx \nm\n" + answers("C:\\COMM").substr(4);
+  PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errorOutput,
+            "vxconfig: the answer \"9\" is refused by \"Enter COM port [1-4] (Some protocols may "
+            "only support COM1 and COM2):\", which is asked again\n"
+            "vxconfig: the answer \"x \" is refused by \"Enter Communications Mode (M)ODEM or "
+            "(D)DIRECT:\", which is asked again\n");
+  PipedRun again = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(d, {}));
+  EXPECT_EQ(again.errorOutput, "");
+  std::string config = d.read("VORTELIX.CFG");
+  ScratchDirectory other;
+  runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(other));
+  EXPECT_EQ(config, other.read("VORTELIX.CFG"));
+}
+
+TEST(VxconfigScripted, AfterTenRefusalsTheRestAreCounted) {
+  ScratchDirectory d;
+  std::string input;
+  for (int i = 0; i < 13; ++i) input += "0\n";
+  PipedRun run = runWithPipes(PROGRAM_PATH, input + answers("C:\\COMM"), options(d));
+  EXPECT_EQ(run.exitStatus, 0);
+  size_t lines = 0;
+  for (char c : run.errorOutput) lines += c == '\n';
+  EXPECT_EQ(lines, 11u) << run.errorOutput;
+  EXPECT_TRUE(run.errorOutput.ends_with("vxconfig: 3 more answers were refused\n"));
+}
+
+TEST(VxconfigScripted, ALastLineWithoutItsLineEndIsTheLastAnswer) {
+  ScratchDirectory d;
+  std::string input = answers("C:\\COMM");
+  input.pop_back();
+  PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_TRUE(d.exists("VORTELIX.CFG"));
+  EXPECT_TRUE(d.exists("VORTELIX.BAT"));
+}
+
+TEST(VxconfigScripted, VerboseNamesEachFileAndWhereItLanded) {
+  ScratchDirectory d;
+  PtySession::Options o = options(d, {"VORTELIX_DRIVE_C=" + d.path()});
+  o.arguments = {"-v"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\"), o);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errorOutput, "vxconfig: VORTELIX.CFG written to " + d / "VORTELIX.CFG" +
+                                 "\nvxconfig: C:\\VORTELIX.BAT written to " + d / "VORTELIX.BAT" +
+                                 "\n");
+}
+
+TEST(VxconfigScripted, AFileOutsideEveryMountOfTheDosboxFileIsWarnedOf) {
+  ScratchDirectory d;
+  mkdir((d / "dos").c_str(), 0755);
+  d.write("dosbox.conf", "[autoexec]\nmount c dos\n");
+  for (std::string arguments : {"--dosbox", "--dosbox="}) {
+    PtySession::Options o = options(d);
+    o.arguments = {arguments == "--dosbox" ? "--dosbox" : "--dosbox=" + d / "dosbox.conf"};
+    if (arguments == "--dosbox") o.arguments.push_back("dosbox.conf");
+    PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\"), o);
+    EXPECT_EQ(run.exitStatus, 0) << "a warning only";
+    EXPECT_EQ(run.errorOutput.find("vxconfig: warning: " + d / "VORTELIX.CFG" +
+                                   " is in no directory that "),
+              0u)
+        << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("DOSBox will not see it there\n"), std::string::npos);
+    EXPECT_EQ(run.errorOutput.find("VORTELIX.BAT"), std::string::npos) << "in the mount of C:";
+    EXPECT_TRUE(d.exists("dos/VORTELIX.BAT"));
+  }
+}
+
+TEST(VxconfigScripted, DosboxWithoutAFileIsAUsageError) {
+  ScratchDirectory d;
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"--dosbox="}, std::vector<std::string>{"--dosbox"}}) {
+    PtySession::Options o = options(d);
+    o.arguments = arguments;
+    PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.errorOutput,
+              "vxconfig: --dosbox needs the name of a DOSBox configuration file (try 'vxconfig "
+              "--help')\n");
+  }
+}
+
+// Runs `input` in a fresh directory, then --answers there and the answers
+// in another: both directories then hold the same files.
+void expectRoundTrip(const std::string& input) {
+  ScratchDirectory first, second;
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, input, options(first)).exitStatus, 0);
+  PtySession::Options o = options(first);
+  o.arguments = {"--answers"};
+  PipedRun printed = runWithPipes(PROGRAM_PATH, "", o);
+  ASSERT_EQ(printed.exitStatus, 0) << printed.errorOutput;
+  EXPECT_EQ(printed.errorOutput, "");
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, printed.output, options(second)).exitStatus, 0);
+  EXPECT_EQ(first.read("VORTELIX.CFG"), second.read("VORTELIX.CFG")) << printed.output;
+  EXPECT_EQ(first.read("VORTELIX.BAT"), second.read("VORTELIX.BAT")) << printed.output;
+}
+
+TEST(VxconfigAnswers, RoundTrips) {
+  expectRoundTrip(answers("C:\\"));
+  expectRoundTrip("4\nd\n115200\n\"  C:\\A,B\n\"x,\"\n\ny\nb\nm\ny\ny\n26\n");  // fixed protocol
+  expectRoundTrip("1\nm\n300\n\n\n\nn\nm\nc\nn\nn\n");  // the empty directory answers
+}
+
+TEST(VxconfigAnswers, ANoFileOrADamagedOneIsNamedAndNothingPrinted) {
+  ScratchDirectory d;
+  PtySession::Options o = options(d);
+  o.arguments = {"--answers"};
+  PipedRun missing = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.output, "");
+  EXPECT_EQ(missing.errorOutput, "vxconfig: cannot read VORTELIX.CFG (" + d / "VORTELIX.CFG" +
+                                     "): No such file or directory\n");
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, answers("C:\\"), options(d)).exitStatus, 0);
+  std::string good = d.read("VORTELIX.CFG");
+  d.write("VORTELIX.CFG", good.replace(good.find("MODEM"), 5, "MODEL"));
+  PipedRun damaged = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(damaged.exitStatus, 1);
+  EXPECT_EQ(damaged.output, "");
+  EXPECT_EQ(damaged.errorOutput,
+            "vxconfig: " + d / "VORTELIX.CFG" + ": line 2 is not one that vxconfig writes\n");
+}
+
+}  // namespace
+}  // namespace vx
