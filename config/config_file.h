@@ -1,10 +1,10 @@
 // VORTELIX.CFG: the answers as eleven lines and an empty twelfth.
 #pragma once
 
-#include "config_answers.h"
 #include <string>
 #include <string_view>
 
+#include "config_answers.h"
 #include "console.h"
 
 namespace vx {

@@ -115,7 +115,8 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
   mounts = readDosboxMounts(text, system.homeDirectory(), base);
   mounts.file = path;
   if (mounts.errorLine == 0) return true;
-  system.writeError(std::string(programName) + ": " + path + ':' + std::to_string(mounts.errorLine) +
+  system.writeError(std::string(programName) + ": " + path + ':' +
+                    std::to_string(mounts.errorLine) +
                     ": cannot understand this mount line: " + mounts.error + '\n');
   return false;
 }

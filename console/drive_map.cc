@@ -1,6 +1,5 @@
 #include "drive_map.h"
 
-
 namespace vx {
 
 DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
@@ -29,7 +28,8 @@ std::optional<DosError> DriveMap::refusal(int drive) const {
 
 std::string DriveMap::refusalReason(int drive) const {
   std::string name = std::string(1, static_cast<char>('A' + drive)) + ": (" + mapped[drive] + ")";
-  if (kinds[drive] == MountKind::kImage) return "drive " + name + " is a disk image, which only DOSBox writes";
+  if (kinds[drive] == MountKind::kImage)
+    return "drive " + name + " is a disk image, which only DOSBox writes";
   return "drive " + name + " is mounted read-only";
 }
 

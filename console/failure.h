@@ -18,8 +18,8 @@ struct CallSite {
 
 // Thrown by runFailure; caught by the frame.
 struct ProgramFailure {
-  int failure = 0;   // 1 to 255
-  int location = 0;  // see programLocation
+  int failure = 0;          // 1 to 255
+  int location = 0;         // see programLocation
   std::string explanation;  // what lies behind it, in words, or empty
 };
 

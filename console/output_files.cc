@@ -90,7 +90,8 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite whe
   }
   if (screen_) screen_->settle();
   int handle = -1;
-  if (auto error = fileSystem_.create(name, handle)) hostFailure(*error, "cannot create", name, where);
+  if (auto error = fileSystem_.create(name, handle))
+    hostFailure(*error, "cannot create", name, where);
   open_.push_back({fileNumber, handle, name});
 }
 
@@ -100,7 +101,8 @@ void OutputFiles::closeFile(int fileNumber, CallSite where) {
   int handle = file->handle;
   std::string name = std::move(file->name);
   open_.erase(file);
-  if (auto error = fileSystem_.close(handle)) hostFailure(*error, "cannot put in place", name, where);
+  if (auto error = fileSystem_.close(handle))
+    hostFailure(*error, "cannot put in place", name, where);
   if (notes_) notes_->placed(name, fileSystem_.hostPath(name));
 }
 

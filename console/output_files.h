@@ -29,8 +29,7 @@ class OutputFiles {
   // slow work (each is flushed to the disk), and the cursor must show it.
   // `notes`, when given, learn of each file put in place. A failure's
   // explanation names the file by its DOS name and its host path.
-  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr,
-                       RunNotes* notes = nullptr)
+  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr, RunNotes* notes = nullptr)
       : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
 
   // Starts the file the path names (its first 255 bytes, with letters raised

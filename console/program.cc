@@ -47,8 +47,8 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
     result = reportFailure(console, failure);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    result = reportFailure(console, {kFailureOutOfMemory, programLocation({}),
-                                     "there is no memory left for a text"});
+    result = reportFailure(
+        console, {kFailureOutOfMemory, programLocation({}), "there is no memory left for a text"});
   } catch (const RunEnd& end) {
     result = end;
   }
@@ -56,8 +56,7 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   return result;
 }
 
-void reportRunEnd(System& system, const char* programName, const RunEnd& end,
-                  bool errorsOnScreen) {
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen) {
   std::string prefix = std::string(programName) + ": ";
   if (!end.notice.empty()) system.writeError(prefix + end.notice + '\n');
   if (end.report.empty()) return;

@@ -19,7 +19,6 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 // the notice; after a failure report, its explanation, led by the report
 // itself unless `errorsOnScreen` (standard error is the terminal that shows
 // the report), so that a log holds the number too.
-void reportRunEnd(System& system, const char* programName, const RunEnd& end,
-                  bool errorsOnScreen);
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen);
 
 }  // namespace vx

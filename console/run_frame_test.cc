@@ -88,8 +88,7 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
     std::string error;
   };
   const Case cases[] = {
-      {nullptr,
-       "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
+      {nullptr, "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
       {"[autoexec]\n\nmount 1 /x\n",
        "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter\n"},
   };
@@ -126,8 +125,8 @@ TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSame
     fresh.errorsOnScreen = errorsOnScreen;
     fresh.files.reason = "No such file or directory";
     fresh.input.then(std::string("y\n"));
-    fresh.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1,
-                                                kPathNotFound};
+    fresh.files.fault =
+        MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
     const char* argv[] = {"prog"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
     std::string explanation = "cannot create OUT (/memory/OUT): No such file or directory\n";

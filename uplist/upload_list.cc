@@ -58,8 +58,8 @@ bool answersForListFile(std::string_view bytes, std::string& answers, std::strin
   }
   size_t nameCount = lines->size() - 1;
   if (nameCount < 1 || nameCount > kMaxNames) {
-    error = "it holds " + std::to_string(nameCount) + " names, not 1 to " +
-            std::to_string(kMaxNames);
+    error =
+        "it holds " + std::to_string(nameCount) + " names, not 1 to " + std::to_string(kMaxNames);
     return false;
   }
   std::string result = std::to_string(nameCount) + '\n';

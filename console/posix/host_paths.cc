@@ -83,14 +83,16 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
     auto entry = findEntry(host, name);
     if (!entry || !isDirectory(host + '/' + *entry)) {
       std::string rest;
-      for (size_t j = i; j < location.directories.size(); ++j) rest += location.directories[j] + '/';
+      for (size_t j = i; j < location.directories.size(); ++j)
+        rest += location.directories[j] + '/';
       return {host + '/' + rest + location.fileName, kPathNotFound,
               "there is no directory " + host + '/' + name};
     }
     host += '/' + *entry;
   }
   return {host + '/' + findEntry(host, location.fileName).value_or(location.fileName),
-          std::nullopt, {}};
+          std::nullopt,
+          {}};
 }
 
 }  // namespace vx

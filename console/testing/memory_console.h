@@ -92,7 +92,7 @@ class MemoryFileSystem : public FileSystem {
   std::string lastErrorReason() override { return reason; }
 
   static constexpr std::string_view kHostRoot = "/memory/";
-  std::string reason = "the test's fault";  // the reason every error gives
+  std::string reason = "the test's fault";   // the reason every error gives
   std::map<std::string, std::string> files;  // the files in place
   std::optional<Fault> fault;
   bool faultFired = false;

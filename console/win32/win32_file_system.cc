@@ -101,9 +101,9 @@ std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::s
     reason_ = host.reason;
     return host.error;
   }
-  HANDLE file = CreateFileW(wide(host.path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(wide(host.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed();
   bytes.clear();
   char buffer[4096];
@@ -141,7 +141,8 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-      reason_ = attributes & FILE_ATTRIBUTE_DIRECTORY ? "it is a directory" : "the file is read-only";
+      reason_ =
+          attributes & FILE_ATTRIBUTE_DIRECTORY ? "it is a directory" : "the file is read-only";
       return kAccessDenied;
     }
     do {
