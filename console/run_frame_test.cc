@@ -10,7 +10,7 @@
 namespace vx {
 namespace {
 
-constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]"};
+constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]", "OUT", nullptr};
 
 // Asks one question and writes its answer to OUT.
 void oneQuestion(Console& console) {
