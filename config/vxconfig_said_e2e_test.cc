@@ -234,7 +234,7 @@ TEST(VxconfigScripted, AFileOutsideEveryMountOfTheDosboxFileIsWarnedOf) {
 
 TEST(VxconfigScripted, DosboxWithoutAFileIsAUsageError) {
   ScratchDirectory d;
-  for (std::vector<std::string> arguments :
+  for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--dosbox="}, std::vector<std::string>{"--dosbox"}}) {
     PtySession::Options o = options(d);
     o.arguments = arguments;

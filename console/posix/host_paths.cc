@@ -82,11 +82,14 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
     const std::string& name = location.directories[i];
     auto entry = findEntry(host, name);
     if (!entry || !isDirectory(host + '/' + *entry)) {
-      std::string rest;
-      for (size_t j = i; j < location.directories.size(); ++j)
-        rest += location.directories[j] + '/';
-      return {host + '/' + rest + location.fileName, kPathNotFound,
-              "there is no directory " + host + '/' + name};
+      std::string path = host;
+      for (size_t j = i; j < location.directories.size(); ++j) {
+        path.append("/").append(location.directories[j]);
+      }
+      path.append("/").append(location.fileName);
+      std::string reason = "there is no directory ";
+      reason.append(host).append("/").append(name);
+      return {path, kPathNotFound, reason};
     }
     host += '/' + *entry;
   }
