@@ -25,6 +25,7 @@ std::string askLineSpeed(Console& console, std::string_view firstPrompt) {
   for (;;) {
     std::string speed = console.input.askText(prompt);
     if (std::find(lineSpeeds.begin(), lineSpeeds.end(), speed) != lineSpeeds.end()) return speed;
+    console.input.refuseLastAnswer();
     prompt = "Enter actual modem speed: ";
   }
 }

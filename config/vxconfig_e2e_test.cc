@@ -404,7 +404,9 @@ TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
   dir_.write("VORTELIX.CFG", "old");
   PipedRun run = runWithPipes(PROGRAM_PATH, "2\nm\n9600\n", options());
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errorOutput, "vxconfig: the input ended before the last answer\n");
+  EXPECT_EQ(run.errorOutput,
+            "vxconfig: the input ended before the last answer, at \"Enter path (including drive) "
+            "to where DOWNLOADS will go to:\"\n");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
   EXPECT_FALSE(dir_.exists("VORTELIX.BAT"));
 }

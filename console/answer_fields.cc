@@ -152,4 +152,20 @@ float wholePart(float x) {
   return std::floor(x);
 }
 
+std::optional<std::string> answerLineFor(std::string_view text) {
+  for (char c : text) {
+    if (c < 32 || c > 126) return std::nullopt;
+  }
+  if (!text.empty() && text.front() == '"') return std::nullopt;
+  bool needsQuotes = (!text.empty() && text.front() == ' ') || text.find(',') != text.npos;
+  if (!needsQuotes) {
+    if (text.size() > kMaxAnswerLength) return std::nullopt;
+    return std::string(text);
+  }
+  if (text.find('"') != text.npos || text.size() + 1 > kMaxAnswerLength) return std::nullopt;
+  std::string line = '"' + std::string(text);
+  if (line.size() < kMaxAnswerLength) line += '"';
+  return line;
+}
+
 }  // namespace vx

@@ -26,4 +26,11 @@ std::optional<float> numberField(std::string_view line);
 // The largest whole Number not greater than x; exact for every Number.
 float wholePart(float x);
 
+// An answer line whose text field is `text`: the text itself, or in double
+// quotes where it needs them (a comma, a leading blank), the closing quote
+// left out where it would not fit. Nothing when no line gives it: a
+// character that cannot be typed, a leading double quote, one inside a text
+// that needs the quotes, or too long a text.
+std::optional<std::string> answerLineFor(std::string_view text);
+
 }  // namespace vx

@@ -6,13 +6,41 @@
 
 namespace vx {
 
+namespace {
+
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// What the user sees as the question: the prompt, or, for an empty one, what
+// the caller printed before the cursor on its row.
+std::string questionOf(std::string_view prompt, const ScreenState& screen) {
+  if (!prompt.empty()) return withoutTrailingBlanks(std::string(prompt));
+  std::string row;
+  for (int column = 1; column < screen.cursorColumn; ++column) {
+    row += static_cast<char>(screen.cell(screen.cursorRow, column).character);
+  }
+  return withoutTrailingBlanks(row);
+}
+
+}  // namespace
+
+void AnswerInput::refuseLastAnswer() {
+  if (notes_) notes_->refused(typed_, question_);
+}
+
 std::string AnswerInput::askText(std::string_view prompt) {
   return textField(readAnswerLine(prompt));
 }
 
 float AnswerInput::askNumber(std::string_view prompt, CallSite where) {
   auto value = numberField(readAnswerLine(prompt));
-  if (!value) runFailure(6, where);
+  if (!value) {
+    runFailure(6, where,
+               "the answer " + quoted(typed_) + " to " + quoted(question_) +
+                   " is a number too large to be held");
+  }
   return *value;
 }
 
@@ -24,6 +52,7 @@ void AnswerInput::eraseLastCharacter(std::string& line) {
 }
 
 std::string AnswerInput::readAnswerLine(std::string_view prompt) {
+  question_ = questionOf(prompt, screen_.state());
   for (char c : prompt) screen_.writeChar(static_cast<uint8_t>(c));
   bool wasVisible = screen_.state().cursorVisible;
   screen_.setCursorVisible(true);
@@ -50,13 +79,20 @@ std::string AnswerInput::readAnswerLine(std::string_view prompt) {
         while (!line.empty()) eraseLastCharacter(line);
         screen_.flush();
         break;
+      case KeyKind::InputEnded:
+        if (line.empty()) {
+          throw RunEnd{kExitFailure,
+                       "the input ended before the last answer, at " + quoted(question_),
+                       {},
+                       {}};
+        }
+        [[fallthrough]];  // a last line without its line end
       case KeyKind::Enter:
         screen_.setCursorVisible(wasVisible);
         screen_.writeChar(13);
         screen_.flush();
+        typed_ = line;
         return line;
-      case KeyKind::InputEnded:
-        throw RunEnd{kExitFailure, "the input ended before the last answer", {}};
       case KeyKind::Ignored:
       case KeyKind::Wake: break;
     }

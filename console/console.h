@@ -5,14 +5,16 @@
 #include "answer_input.h"
 #include "output_files.h"
 #include "platform.h"
+#include "run_notes.h"
 #include "screen.h"
 
 namespace vx {
 
 struct Console {
   Console(Display& display, KeySource& keys, FileSystem& fileSystem)
-      : screen(display, keys), input(screen, keys), files(fileSystem, &screen) {}
+      : screen(display, keys), input(screen, keys, &notes), files(fileSystem, &screen, &notes) {}
 
+  RunNotes notes;  // first: the others hold it
   Screen screen;
   AnswerInput input;
   OutputFiles files;

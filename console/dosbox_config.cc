@@ -113,6 +113,7 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
                      : separator == 0               ? path.substr(0, 1)
                                                     : path.substr(0, separator);
   mounts = readDosboxMounts(text, system.homeDirectory(), base);
+  mounts.file = path;
   if (mounts.errorLine == 0) return true;
   system.writeError(std::string(programName) + ": " + path + ':' +
                     std::to_string(mounts.errorLine) +

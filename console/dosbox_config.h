@@ -28,6 +28,7 @@ struct DosboxMounts {
   std::array<std::optional<Mount>, 26> drives;  // A to Z
   int errorLine = 0;                            // the first line that cannot be understood, or 0
   std::string error;                            // what is wrong with it
+  std::string file;                             // the configuration read, or empty for none
 };
 
 // Reads the configuration's text. Keywords, options and drive letters are

@@ -26,4 +26,11 @@ std::optional<DosError> DriveMap::refusal(int drive) const {
   return std::nullopt;
 }
 
+std::string DriveMap::refusalReason(int drive) const {
+  std::string name = std::string(1, static_cast<char>('A' + drive)) + ": (" + mapped[drive] + ")";
+  if (kinds[drive] == MountKind::kImage)
+    return "drive " + name + " is a disk image, which only DOSBox writes";
+  return "drive " + name + " is mounted read-only";
+}
+
 }  // namespace vx

@@ -22,6 +22,8 @@ struct DriveMap {
   // The error for every file on `drive` (0 for A to 25 for Z, or -1 for
   // none): a write-protected disk, or a disk image that only DOSBox writes.
   std::optional<DosError> refusal(int drive) const;
+  // The refusal of `drive`, when it has one, in plain words.
+  std::string refusalReason(int drive) const;
 };
 
 }  // namespace vx

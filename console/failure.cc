@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "failure_tables.h"
 #include "number_text.h"
@@ -28,7 +29,11 @@ int programLocation(const CallSite& where) {
 }
 
 void runFailure(int failure, CallSite where) {
-  throw ProgramFailure{failure, programLocation(where)};
+  throw ProgramFailure{failure, programLocation(where), {}};
+}
+
+void runFailure(int failure, CallSite where, std::string explanation) {
+  throw ProgramFailure{failure, programLocation(where), std::move(explanation)};
 }
 
 std::string failureReport(int failure, int location) {

@@ -18,8 +18,9 @@ struct CallSite {
 
 // Thrown by runFailure; caught by the frame.
 struct ProgramFailure {
-  int failure = 0;   // 1 to 255
-  int location = 0;  // see programLocation
+  int failure = 0;          // 1 to 255
+  int location = 0;         // see programLocation
+  std::string explanation;  // what lies behind it, in words, or empty
 };
 
 // The number a failure report shows for a place in the source: 1000 times the
@@ -30,6 +31,9 @@ int programLocation(const CallSite& where);
 
 // Ends the run with the failure report for `failure` at the caller's place.
 [[noreturn]] void runFailure(int failure, CallSite where = {});
+// The same, with what lies behind the failure in words: what was being done,
+// to which file or question, and why it could not be.
+[[noreturn]] void runFailure(int failure, CallSite where, std::string explanation);
 
 // The failure report as the screen shows it: "Error", the failure number and
 // the location each in the number text form, " at pgm-ctr:" between them.

@@ -53,9 +53,30 @@ int failureForDosError(DosError error) {
   return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
 }
 
+std::optional<std::vector<std::string>> fileLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  while (!bytes.empty()) {
+    size_t end = bytes.find("\r\n");
+    if (end == bytes.npos) return std::nullopt;
+    lines.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(end + 2);
+  }
+  return lines;
+}
+
 std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
   return std::find_if(open_.begin(), open_.end(),
                       [&](const OpenFile& f) { return f.fileNumber == fileNumber; });
+}
+
+void OutputFiles::hostFailure(DosError error, std::string_view doing, std::string_view name,
+                              CallSite where) {
+  std::string explanation = std::string(doing) + ' ' + std::string(name);
+  std::string hostPath = fileSystem_.hostPath(name);
+  if (!hostPath.empty()) explanation += " (" + hostPath + ")";
+  std::string reason = error.diskFull ? "the disk is full" : fileSystem_.lastErrorReason();
+  if (!reason.empty()) explanation += ": " + reason;
+  runFailure(failureForDosError(error), where, std::move(explanation));
 }
 
 void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
@@ -63,20 +84,26 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite whe
   for (char& c : name) {
     c = upperAscii(c);
   }
-  if (name.empty()) runFailure(64, where);
-  if (find(fileNumber) != open_.end()) runFailure(55, where);
+  if (name.empty()) runFailure(64, where, "a file cannot be created without a name");
+  if (find(fileNumber) != open_.end()) {
+    runFailure(55, where, "file number " + std::to_string(fileNumber) + " is open already");
+  }
   if (screen_) screen_->settle();
   int handle = -1;
-  if (auto error = fileSystem_.create(name, handle)) runFailure(failureForDosError(*error), where);
-  open_.push_back({fileNumber, handle});
+  if (auto error = fileSystem_.create(name, handle))
+    hostFailure(*error, "cannot create", name, where);
+  open_.push_back({fileNumber, handle, name});
 }
 
 void OutputFiles::closeFile(int fileNumber, CallSite where) {
   auto file = find(fileNumber);
   if (file == open_.end()) return;
   int handle = file->handle;
+  std::string name = std::move(file->name);
   open_.erase(file);
-  if (auto error = fileSystem_.close(handle)) runFailure(failureForDosError(*error), where);
+  if (auto error = fileSystem_.close(handle))
+    hostFailure(*error, "cannot put in place", name, where);
+  if (notes_) notes_->placed(name, fileSystem_.hostPath(name));
 }
 
 void OutputFiles::closeAllFiles() {
@@ -86,17 +113,19 @@ void OutputFiles::closeAllFiles() {
 
 void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where) {
   auto file = find(fileNumber);
-  if (file == open_.end()) runFailure(54, where);
+  if (file == open_.end()) {
+    runFailure(54, where, "file number " + std::to_string(fileNumber) + " is not open");
+  }
   if (text.empty()) return;
   size_t taken = 0;
   if (auto error = fileSystem_.write(file->handle, text, taken)) {
-    runFailure(failureForDosError(*error), where);
+    hostFailure(*error, "cannot write", file->name, where);
   }
-  if (taken < text.size()) runFailure(61, where);
+  if (taken < text.size()) hostFailure(kDiskFull, "cannot write", file->name, where);
 }
 
 void OutputFiles::fileNumber(int fileNumber, float x, CallSite where) {
-  if (!std::isfinite(x)) runFailure(6, where);
+  if (!std::isfinite(x)) runFailure(6, where, "a number without a text form cannot be written");
   fileText(fileNumber, numberText(x), where);
 }
 

@@ -4,11 +4,14 @@
 // was. Every failure ends the run.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "failure.h"
 #include "platform.h"
+#include "run_notes.h"
 #include "screen.h"
 
 namespace vx {
@@ -16,12 +19,18 @@ namespace vx {
 // The failure number for a host file error (the DOS system and device tables).
 int failureForDosError(DosError error);
 
+// The lines of a file as fileNewLine ends them, without their line ends;
+// nothing when a line ends otherwise or bytes follow the last line end.
+std::optional<std::vector<std::string>> fileLines(std::string_view bytes);
+
 class OutputFiles {
  public:
   // `screen`, when given, is settled before a file is begun: writing files is
   // slow work (each is flushed to the disk), and the cursor must show it.
-  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr)
-      : fileSystem_(fileSystem), screen_(screen) {}
+  // `notes`, when given, learn of each file put in place. A failure's
+  // explanation names the file by its DOS name and its host path.
+  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr, RunNotes* notes = nullptr)
+      : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
 
   // Starts the file the path names (its first 255 bytes, with letters raised
   // to upper case), empty, under `fileNumber`. Failure 64 for an empty name,
@@ -45,11 +54,15 @@ class OutputFiles {
   struct OpenFile {
     int fileNumber;
     int handle;
+    std::string name;
   };
   std::vector<OpenFile>::iterator find(int fileNumber);
+  [[noreturn]] void hostFailure(DosError error, std::string_view doing, std::string_view name,
+                                CallSite where);
 
   FileSystem& fileSystem_;
   Screen* screen_;
+  RunNotes* notes_;
   std::vector<OpenFile> open_;  // in the order of opening
 };
 

@@ -168,6 +168,16 @@ class FileSystem {
   virtual std::optional<DosError> close(int handle) = 0;
   // Drops the file unfinished: the handle is gone, the named file as it was.
   virtual void discard(int handle) = 0;
+
+  // Reads the whole file a DOS path names, found as create() finds the name.
+  virtual std::optional<DosError> read(std::string_view dosPath, std::string& bytes) = 0;
+  // The host file a DOS path stands for, where create() puts it (never a
+  // replacement's name), as far as it can be told; empty when it stands for
+  // no host file at all.
+  virtual std::string hostPath(std::string_view dosPath) = 0;
+  // Why the last call that returned an error was refused: the system's words
+  // for its error, or plain words where no system error is behind it.
+  virtual std::string lastErrorReason() = 0;
 };
 
 // The file name under which a replacement is written beside `fileName` until
@@ -188,6 +198,8 @@ class System {
   // Reads the whole file at a host path into `text`. Returns the reason, in
   // the system's words, when it cannot.
   virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
+  // The absolute form of a host path, links resolved where it exists.
+  virtual std::string absolutePath(const std::string& path) = 0;
   // Writes to standard output or standard error; what the stream does not
   // take is dropped.
   virtual void writeOutput(std::string_view text) = 0;
@@ -201,8 +213,10 @@ struct HostRun {
   FileSystem* files = nullptr;
   uint8_t eraseCharacter = 127;  // the byte that also means Backspace
   bool lineFeedIsEnter = false;  // input that is not a terminal
+  bool answersScripted = false;  // input that is no terminal or console: refusals are told
   bool redrawable = false;       // the display is drawn anew on a resize or a suspend
   bool screenIsALog = false;     // the screen goes where a script may not read it
+  bool errorsOnScreen = false;   // standard error is the terminal the screen is drawn on
 };
 
 class Host : public System {
@@ -210,6 +224,8 @@ class Host : public System {
   // Takes the terminal or console and the process's signals over for a run
   // on `drives`; with `noColor` no colour is shown.
   virtual HostRun start(const DriveMap& drives, bool noColor) = 0;
+  // The host's files on `drives`, for a run that leaves the terminal alone.
+  virtual FileSystem& fileSystem(const DriveMap& drives) = 0;
   // Gives back what start() took that the display's close() does not.
   virtual void finish() = 0;
   // The status main returns for `end`. Where the host has signals, a run

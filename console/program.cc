@@ -24,10 +24,13 @@ void endProgram(Console& console) {
   console.screen.closeScreen();
 }
 
-RunEnd reportFailure(Console& console, int failure, int location) {
-  std::string report = failureReport(takePendingArithmeticFailure().value_or(failure), location);
+RunEnd reportFailure(Console& console, const ProgramFailure& failure) {
+  std::optional<int> arithmetic = takePendingArithmeticFailure();
+  std::string report = failureReport(arithmetic.value_or(failure.failure), failure.location);
   console.screen.writeFailureReport(report);
-  return {kExitFailure, {}, oneLine(report)};
+  std::string explanation = failure.explanation;
+  if (arithmetic && *arithmetic != failure.failure) explanation = "a calculation went wrong";
+  return {kExitFailure, {}, oneLine(report), explanation};
 }
 
 }  // namespace
@@ -41,10 +44,11 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   try {
     dialogue(console);
   } catch (const ProgramFailure& failure) {
-    result = reportFailure(console, failure.failure, failure.location);
+    result = reportFailure(console, failure);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    result = reportFailure(console, kFailureOutOfMemory, programLocation({}));
+    result = reportFailure(
+        console, {kFailureOutOfMemory, programLocation({}), "there is no memory left for a text"});
   } catch (const RunEnd& end) {
     result = end;
   }
@@ -52,11 +56,13 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   return result;
 }
 
-void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool screenIsALog) {
-  if (!end.notice.empty()) system.writeError(std::string(programName) + ": " + end.notice + '\n');
-  if (screenIsALog && !end.report.empty()) {
-    system.writeError(std::string(programName) + ": " + end.report + '\n');
-  }
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen) {
+  std::string prefix = std::string(programName) + ": ";
+  if (!end.notice.empty()) system.writeError(prefix + end.notice + '\n');
+  if (end.report.empty()) return;
+  std::string line = errorsOnScreen ? "" : end.report;
+  if (!end.explanation.empty()) line += (line.empty() ? "" : ": ") + end.explanation;
+  if (!line.empty()) system.writeError(prefix + line + '\n');
 }
 
 }  // namespace vx

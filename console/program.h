@@ -16,8 +16,9 @@ constexpr int kFailureOutOfMemory = 14;
 RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 
 // Tells standard error how the run ended, each line after "`programName`: ":
-// the notice, and the failure report too when `screenIsALog` (the screen went
-// to a pipe or file, which a script may not read).
-void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool screenIsALog);
+// the notice; after a failure report, its explanation, led by the report
+// itself unless `errorsOnScreen` (standard error is the terminal that shows
+// the report), so that a log holds the number too.
+void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen);
 
 }  // namespace vx

@@ -98,11 +98,31 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
   EXPECT_TRUE(display_.closed);
 }
 
-TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANotice) {
-  keys_.type("half");
-  RunEnd result = run([](Console& console) { console.input.askText(""); });
+TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANoticeNamingTheQuestion) {
+  RunEnd result = run([](Console& console) { console.input.askText("Alarm on (Y/N)? "); });
   EXPECT_EQ(result.exitStatus, kExitFailure);
-  EXPECT_FALSE(result.notice.empty());
+  EXPECT_EQ(result.notice, "the input ended before the last answer, at \"Alarm on (Y/N)?\"");
+}
+
+TEST_F(ProgramTest, AnEmptyPromptsQuestionIsWhatTheRowShowsBeforeTheAnswer) {
+  RunEnd result = run([](Console& console) {
+    console.screen.printText("Enter name #");
+    console.screen.printNumber(3);
+    console.screen.printText(": ");
+    console.input.askText("");
+  });
+  EXPECT_EQ(result.notice, "the input ended before the last answer, at \"Enter name # 3 :\"");
+}
+
+TEST_F(ProgramTest, ALastLineWithoutItsLineEndIsAnAnswer) {
+  keys_.type("half");
+  RunEnd result = run([](Console& console) {
+    console.files.openOutput(1, "OUT");
+    console.files.fileText(1, console.input.askText(""));
+    console.files.closeFile(1);
+  });
+  EXPECT_EQ(result.exitStatus, kExitCompleted);
+  EXPECT_EQ(files_.files["OUT"], "half");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ float askWholeNumber(AnswerInput& input, std::string_view prompt, float lowest, 
   for (;;) {
     float n = input.askNumber(prompt, where);
     if (n >= lowest && n <= highest && n - wholePart(n) <= 0) return n;
+    input.refuseLastAnswer();
   }
 }
 
@@ -28,6 +29,7 @@ std::string askChoice(AnswerInput& input, std::string_view prompt,
                     (answer[0] == choice.letter || answer[0] == lowerAscii(choice.letter));
       if (letter || answer == choice.keyword) return std::string(choice.keyword);
     }
+    input.refuseLastAnswer();
   }
 }
 

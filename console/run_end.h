@@ -18,6 +18,7 @@ struct RunEnd {
   int exitStatus = kExitCompleted;
   std::string notice;  // one line for standard error, or empty
   std::string report;  // the failure report in one line ("Error 61 at pgm-ctr: 6008"), or empty
+  std::string explanation;  // what lies behind the report, in words, or empty
 };
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #include "run_frame.h"
 
+#include "ascii.h"
 #include "dosbox_config.h"
 #include "drive_map.h"
 #include "host_keys.h"
@@ -8,21 +9,96 @@
 
 namespace vx {
 
+namespace {
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// Whether `directory` holds `path`, the two compared as the host spells
+// them; a path with a drive letter is compared without regard to case.
+bool holds(std::string directory, std::string path) {
+  bool driveLetters = path.size() > 1 && path[1] == ':';
+  if (driveLetters) {
+    for (std::string* text : {&directory, &path}) {
+      for (char& c : *text) c = isSeparator(c) ? '/' : upperAscii(c);
+    }
+  }
+  while (directory.size() > 1 && isSeparator(directory.back())) directory.pop_back();
+  if (path.rfind(directory, 0) != 0) return false;
+  return path.size() > directory.size() &&
+         (isSeparator(path[directory.size()]) || isSeparator(directory.back()));
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? "." : path.substr(0, separator == 0 ? 1 : separator);
+}
+
+// What a run has to say beyond its end: refused answers, the files put in
+// place when `verbose`, and any of them that DOSBox will not see.
+void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose,
+               const DosboxMounts& mounts) {
+  std::string prefix = std::string(name) + ": ";
+  for (const std::string& line : notes.answerLines()) host.writeError(prefix + line + '\n');
+  for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
+    if (verbose) host.writeError(prefix + file.dosName + " written to " + file.hostPath + '\n');
+    if (mounts.file.empty()) continue;
+    std::string directory = host.absolutePath(directoryOf(file.hostPath));
+    bool seen = false;
+    for (const std::optional<Mount>& mount : mounts.drives) {
+      seen = seen || (mount && mount->kind != MountKind::kImage &&
+                      holds(host.absolutePath(mount->directory), directory + '/'));
+    }
+    if (!seen) {
+      host.writeError(prefix + "warning: " + file.hostPath + " is in no directory that " +
+                      mounts.file + " mounts: DOSBox will not see it there\n");
+    }
+  }
+}
+
+// Prints the answers that give the program's file again. The terminal is not touched.
+int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
+  FileSystem& files = host.fileSystem(drives);
+  std::string prefix = std::string(info.name) + ": ";
+  std::string hostPath = files.hostPath(info.file);
+  std::string bytes;
+  if (files.read(info.file, bytes)) {
+    host.writeError(prefix + "cannot read " + info.file + " (" + hostPath +
+                    "): " + files.lastErrorReason() + '\n');
+    return kExitFailure;
+  }
+  std::string answers;
+  std::string error;
+  if (!info.answersFor(bytes, answers, error)) {
+    host.writeError(prefix + hostPath + ": " + error + '\n');
+    return kExitFailure;
+  }
+  host.writeOutput(answers);
+  return kExitCompleted;
+}
+
+}  // namespace
+
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv) {
   CommandLine options;
   if (auto status = handleCommandLine(argc, argv, info, options, host)) return *status;
   DosboxMounts mounts;
   if (!loadDosboxMounts(info.name, options, host, mounts)) return kExitUsage;
+  DriveMap drives = DriveMap::fromEnvironment(mounts, host);
+  if (options.answers) return printAnswers(host, info, drives);
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
-  HostRun run = host.start(DriveMap::fromEnvironment(mounts, host), noColor && !noColor->empty());
+  HostRun run = host.start(drives, noColor && !noColor->empty());
   HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter},
                 run.redrawable ? run.display : nullptr);
   Console console(*run.display, keys, *run.files);
+  console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
-  reportRunEnd(host, info.name, end, run.screenIsALog);
+  reportRunEnd(host, info.name, end, run.errorsOnScreen);
+  tellNotes(host, info.name, console.notes, options.verbose, mounts);
   return host.exitStatus(end);
 }
 

@@ -10,7 +10,7 @@
 namespace vx {
 namespace {
 
-constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]"};
+constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]", "OUT", nullptr};
 
 // Asks one question and writes its answer to OUT.
 void oneQuestion(Console& console) {
@@ -116,21 +116,29 @@ TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
   }
 }
 
-TEST_F(RunFrameTest, EndsAreToldOnStandardErrorAndTheFailureReportWhenTheScreenIsALog) {
-  host.input.then(std::string("half"));
+TEST_F(RunFrameTest, AnEarlyEndIsToldOnStandardError) {
   EXPECT_EQ(run(), kExitFailure);
-  EXPECT_EQ(host.error.rfind("prog: ", 0), 0u) << host.error;
+  EXPECT_EQ(host.error, "prog: the input ended before the last answer, at \"?\"\n");
   EXPECT_FALSE(host.files.files.count("OUT"));
+}
 
-  for (bool log : {false, true}) {
+TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
+  for (bool errorsOnScreen : {false, true}) {
     MemoryPlatform fresh;
-    fresh.screenIsALog = log;
+    fresh.errorsOnScreen = errorsOnScreen;
+    fresh.files.reason = "No such file or directory";
     fresh.input.then(std::string("y\n"));
     fresh.files.fault =
         MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
     const char* argv[] = {"prog"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
-    EXPECT_EQ(fresh.error.find("prog: Error 76 at pgm-ctr: ") == 0, log) << fresh.error;
+    std::string explanation = "cannot create OUT (/memory/OUT): No such file or directory\n";
+    if (errorsOnScreen) {
+      EXPECT_EQ(fresh.error, "prog: " + explanation);
+    } else {
+      EXPECT_EQ(fresh.error.rfind("prog: Error 76 at pgm-ctr: ", 0), 0u) << fresh.error;
+      EXPECT_TRUE(fresh.error.ends_with(": " + explanation)) << fresh.error;
+    }
   }
 }
 

@@ -68,7 +68,7 @@ void Screen::cursorBack() {
 void Screen::stopIfRequested() {
   if (auto status = keys_.takeStopRequest()) {
     keys_.discardTypeAhead();
-    throw RunEnd{*status, {}, {}};
+    throw RunEnd{*status, {}, {}, {}};
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "answer_fields.h"
 #include "questions.h"
 
 namespace vx {
@@ -43,6 +44,36 @@ void writeListFile(Console& console, int nameCount, const UploadNames& uploadNam
 }
 
 }  // namespace
+
+bool answersForListFile(std::string_view bytes, std::string& answers, std::string& error) {
+  std::optional<std::vector<std::string>> lines = fileLines(bytes);
+  if (!lines || lines->empty()) {
+    error = "not lines that end with CR LF";
+    return false;
+  }
+  // Only the last "***" ends the list; one before it is a name.
+  if (lines->back() != "***") {
+    error = "line " + std::to_string(lines->size()) + " is not the end marker ***";
+    return false;
+  }
+  size_t nameCount = lines->size() - 1;
+  if (nameCount < 1 || nameCount > kMaxNames) {
+    error =
+        "it holds " + std::to_string(nameCount) + " names, not 1 to " + std::to_string(kMaxNames);
+    return false;
+  }
+  std::string result = std::to_string(nameCount) + '\n';
+  for (size_t i = 0; i < nameCount; ++i) {
+    std::optional<std::string> answer = answerLineFor((*lines)[i]);
+    if (!answer) {
+      error = "line " + std::to_string(i + 1) + " is no name that can be typed";
+      return false;
+    }
+    result += *answer + "\nY\n";
+  }
+  answers = std::move(result);
+  return true;
+}
 
 void runUploadListDialogue(Console& console) {
   Screen& screen = console.screen;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +81,25 @@ class PosixHost : public Host {
     }
   }
 
+  std::string absolutePath(const std::string& path) override {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    if (path.empty() || path.front() == '/') return path;
+    char working[PATH_MAX];
+    return getcwd(working, sizeof working) ? std::string(working) + '/' + path : path;
+  }
+
   void writeOutput(std::string_view text) override { writeAll(STDOUT_FILENO, text); }
-  void writeError(std::string_view text) override { writeAll(STDERR_FILENO, text); }
+  // As the screen is written: a signal that ends the run ends a blocked write.
+  void writeError(std::string_view text) override {
+    std::string bytes(text);
+    errorOutput_.send(bytes);
+  }
+
+  FileSystem& fileSystem(const DriveMap& drives) override {
+    files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
+    return *files_;
+  }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
     installSignalHandlers();
@@ -94,15 +112,16 @@ class PosixHost : public Host {
     }
     input_ = std::make_unique<PosixInput>(STDIN_FILENO,
                                           terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
-    files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.files = files_.get();
+    run.files = &fileSystem(drives);
     run.eraseCharacter = input_->eraseCharacter();
     run.lineFeedIsEnter = !input_->isTerminal();
+    run.answersScripted = run.lineFeedIsEnter;
     run.redrawable = terminal;  // plain text is a log: nothing to redraw there
     run.screenIsALog = isatty(STDOUT_FILENO) != 1;
+    run.errorsOnScreen = terminal && sameTerminal(STDERR_FILENO, STDOUT_FILENO);
     return run;
   }
 
@@ -110,11 +129,14 @@ class PosixHost : public Host {
 
   int exitStatus(const RunEnd& end) override {
     if (end.exitStatus > 128 && end.exitStatus < 128 + NSIG) dieOfSignal(end.exitStatus - 128);
+    // A signal that ended a blocked write of the last lines.
+    if (signalFlags.terminate) dieOfSignal(signalFlags.terminate);
     return end.exitStatus;
   }
 
  private:
   DisplayOutput plainOutput_{STDOUT_FILENO};  // a terminal display has its own
+  DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;
   std::unique_ptr<PosixFileSystem> files_;

@@ -69,20 +69,33 @@ DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
-  if (auto refusal = roots.refusal(drive)) return {{}, refusal};
+  if (auto refusal = roots.refusal(drive)) return {{}, refusal, roots.refusalReason(drive)};
   bool mapped = drive >= 0 && !roots.mapped[drive].empty();
   std::string root = mapped ? roots.mapped[drive] : roots.workingDirectory;
-  if (!isDirectory(root)) return {{}, kNoSuchDrive};
-  if (location.error) return {{}, location.error};
+  if (!isDirectory(root)) {
+    return {{}, kNoSuchDrive, "the drive's directory " + root + " is not there"};
+  }
+  if (location.error) return {{}, location.error, "the path names a directory, not a file"};
 
   std::string host = root;
-  for (const std::string& name : location.directories) {
+  for (size_t i = 0; i < location.directories.size(); ++i) {
+    const std::string& name = location.directories[i];
     auto entry = findEntry(host, name);
-    if (!entry || !isDirectory(host + '/' + *entry)) return {{}, kPathNotFound};
+    if (!entry || !isDirectory(host + '/' + *entry)) {
+      std::string path = host;
+      for (size_t j = i; j < location.directories.size(); ++j) {
+        path.append("/").append(location.directories[j]);
+      }
+      path.append("/").append(location.fileName);
+      std::string reason = "there is no directory ";
+      reason.append(host).append("/").append(name);
+      return {path, kPathNotFound, reason};
+    }
     host += '/' + *entry;
   }
   return {host + '/' + findEntry(host, location.fileName).value_or(location.fileName),
-          std::nullopt};
+          std::nullopt,
+          {}};
 }
 
 }  // namespace vx

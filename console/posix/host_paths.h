@@ -21,8 +21,9 @@ struct DriveRoots : DriveMap {
 };
 
 struct HostPath {
-  std::string path;               // the file to write
-  std::optional<DosError> error;  // set instead when the path cannot lead there
+  std::string path;               // the file to write; with an error, as far as it is known
+  std::optional<DosError> error;  // set when the path cannot lead there
+  std::string reason;             // why not, in words
 };
 
 // Resolves a DOS path by the rules of locateDosPath. The current drive is the

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 
 #include "signals.h"
@@ -122,37 +123,83 @@ DosError dosErrorFor(int errorNumber) {
   }
 }
 
+DosError PosixFileSystem::failed(int errorNumber) {
+  reason_ = std::strerror(errorNumber);
+  return dosErrorFor(errorNumber);
+}
+
+DosError PosixFileSystem::unresolved(const HostPath& host) {
+  reason_ = host.reason;
+  return *host.error;
+}
+
+std::string PosixFileSystem::hostPath(std::string_view dosPath) {
+  HostPath host = resolveDosPath(dosPath, roots_);
+  if (host.error) return host.path;
+  return followLinks(host.path).value_or(host.path);
+}
+
+std::optional<DosError> PosixFileSystem::read(std::string_view dosPath, std::string& bytes) {
+  DriveRoots readable = roots_;  // a write-protected drive is read as any other
+  for (MountKind& kind : readable.kinds) {
+    if (kind == MountKind::kWriteProtected) kind = MountKind::kDirectory;
+  }
+  HostPath host = resolveDosPath(dosPath, readable);
+  if (host.error) return unresolved(host);
+  int fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  bytes.clear();
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = errno;
+      ::close(fd);
+      if (n < 0) return failed(error);
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
 }
 
 std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& handle) {
   HostPath host = resolveDosPath(dosPath, roots_);
-  if (host.error) return host.error;
+  if (host.error) return unresolved(host);
   std::optional<std::string> target = followLinks(host.path);
-  if (!target) return dosErrorFor(ELOOP);
+  if (!target) return failed(ELOOP);
 
   struct stat existing {};
   bool exists = stat(target->c_str(), &existing) == 0;
-  if (!exists && errno != ENOENT) return dosErrorFor(errno);
-  if (exists && S_ISDIR(existing.st_mode)) return kAccessDenied;
+  if (!exists && errno != ENOENT) return failed(errno);
+  if (exists && S_ISDIR(existing.st_mode)) return failed(EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
     int fd = -1;
-    if (auto error = openInPlace(*target, fd)) return error;
+    if (auto error = openInPlace(*target, fd)) {
+      reason_ = std::strerror(errno);
+      return error;
+    }
     open_[fd] = {{}, *target, -1};
     handle = fd;
     return std::nullopt;
   }
-  if (exists && (existing.st_mode & 0222) == 0) return kAccessDenied;  // read-only, even for root
+  if (exists && (existing.st_mode & 0222) == 0) {  // read-only, even for root
+    reason_ = "the file is read-only";
+    return kAccessDenied;
+  }
   if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
-    return dosErrorFor(errno);
+    return failed(errno);
   }
 
   std::string temporary;
   // A replacement starts private: the old file's permissions may be narrower
   // than what the umask allows.
   int fd = createTemporary(*target, exists ? 0600 : 0666, temporary);
-  if (fd < 0) return dosErrorFor(errno);
+  if (fd < 0) return failed(errno);
   int crashSlot = removeOnCrash(temporary.c_str());
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
@@ -160,7 +207,7 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
       [[maybe_unused]] int ignored = fchown(fd, existing.st_uid, existing.st_gid);
     }
     if (calls_.fchmod(fd, existing.st_mode & 07777) != 0 && !permissionsUnsupported(errno)) {
-      DosError error = dosErrorFor(errno);
+      DosError error = failed(errno);
       unlink(temporary.c_str());
       forgetOnCrash(crashSlot);
       ::close(fd);
@@ -179,7 +226,7 @@ std::optional<DosError> PosixFileSystem::write(int handle, std::string_view byte
   } while (n < 0 && errno == EINTR);
   // A full disk, a quota or a file-size limit: the write takes nothing.
   if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) n = 0;
-  if (n < 0) return dosErrorFor(errno);
+  if (n < 0) return failed(errno);
   taken = static_cast<size_t>(n);
   return std::nullopt;
 }
@@ -194,11 +241,14 @@ void PosixFileSystem::forget(int handle, bool removeTemporary) {
 
 std::optional<DosError> PosixFileSystem::close(int handle) {
   auto file = open_.find(handle);
-  if (file == open_.end()) return kInvalidHandle;
+  if (file == open_.end()) {
+    reason_ = "the file is not open";
+    return kInvalidHandle;
+  }
   OpenFile opened = file->second;
   if (opened.temporary.empty()) {  // a device or FIFO: nothing to flush or rename
     forget(handle, false);
-    if (calls_.close(handle) != 0 && errno != EINTR) return dosErrorFor(errno);
+    if (calls_.close(handle) != 0 && errno != EINTR) return failed(errno);
     return std::nullopt;
   }
   bool flushed = flushToDisk(handle, calls_.fsync);
@@ -207,16 +257,21 @@ std::optional<DosError> PosixFileSystem::close(int handle) {
   int closeError = errno;
   std::optional<DosError> error;
   if (!flushed) {
+    reason_ = std::strerror(flushError);
     error = flushError == ENOSPC || flushError == EDQUOT ? kDiskFull : kWriteFault;
   } else if (!closed) {
     // Network file systems report a full disk only when the file is closed.
-    error = closeError == ENOSPC || closeError == EDQUOT ? kDiskFull : dosErrorFor(closeError);
+    error = closeError == ENOSPC || closeError == EDQUOT ? kDiskFull : failed(closeError);
+    reason_ = std::strerror(closeError);
   } else if (calls_.rename(opened.temporary.c_str(), opened.target.c_str()) != 0) {
-    error = dosErrorFor(errno);
+    error = failed(errno);
   }
   forget(handle, error.has_value());
   if (error) return error;
-  if (!flushDirectory(directoryOf(opened.target), calls_.fsync)) return kWriteFault;
+  if (!flushDirectory(directoryOf(opened.target), calls_.fsync)) {
+    reason_ = std::strerror(errno);
+    return kWriteFault;
+  }
   return std::nullopt;
 }
 

@@ -46,6 +46,9 @@ class PosixFileSystem : public FileSystem {
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
   void discard(int handle) override;
+  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
+  std::string hostPath(std::string_view dosPath) override;
+  std::string lastErrorReason() override { return reason_; }
 
  private:
   struct OpenFile {
@@ -54,10 +57,15 @@ class PosixFileSystem : public FileSystem {
     int crashSlot = -1;
   };
   void forget(int handle, bool removeTemporary);
+  // The DOS error for a host error number, its words kept for lastErrorReason().
+  DosError failed(int errorNumber);
+  // The error of a path that cannot be resolved, its reason kept.
+  DosError unresolved(const HostPath& host);
 
   DriveRoots roots_;
   FileCalls calls_;
   std::map<int, OpenFile> open_;
+  std::string reason_;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ascii.h"
 #include "failure.h"
 #include "output_files.h"
 #include "run_end.h"
@@ -97,6 +98,23 @@ std::optional<DosError> MemoryFileSystem::close(int handle) {
 void MemoryFileSystem::discard(int handle) {
   discarded.push_back(open_.at(handle).path);
   open_.erase(handle);
+}
+
+std::optional<DosError> MemoryFileSystem::read(std::string_view dosPath, std::string& bytes) {
+  for (const auto& [name, content] : files) {
+    bool same = name.size() == dosPath.size() &&
+                std::equal(name.begin(), name.end(), dosPath.begin(),
+                           [](char a, char b) { return upperAscii(a) == upperAscii(b); });
+    if (same) {
+      bytes = content;
+      return std::nullopt;
+    }
+  }
+  return DosError{false, 2};
+}
+
+std::string MemoryFileSystem::hostPath(std::string_view dosPath) {
+  return std::string(kHostRoot) + std::string(dosPath);
 }
 
 int failureOf(const std::function<void()>& action) {

@@ -85,7 +85,14 @@ class MemoryFileSystem : public FileSystem {
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
   void discard(int handle) override;
+  // Finds the name in `files` regardless of case.
+  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
+  // The DOS path after kHostRoot.
+  std::string hostPath(std::string_view dosPath) override;
+  std::string lastErrorReason() override { return reason; }
 
+  static constexpr std::string_view kHostRoot = "/memory/";
+  std::string reason = "the test's fault";   // the reason every error gives
   std::map<std::string, std::string> files;  // the files in place
   std::optional<Fault> fault;
   bool faultFired = false;

@@ -49,14 +49,17 @@ std::optional<std::string> MemoryPlatform::readFile(const std::string& path, std
 
 HostRun MemoryPlatform::start(const DriveMap& drives, bool noColorAsked) {
   startedOn = drives;
+  started = true;
   noColor = noColorAsked;
   HostRun run;
   run.display = &display;
   run.input = &input;
   run.files = &files;
   run.lineFeedIsEnter = true;
+  run.answersScripted = scripted;
   run.redrawable = !screenIsALog;
   run.screenIsALog = screenIsALog;
+  run.errorsOnScreen = errorsOnScreen;
   return run;
 }
 

@@ -62,7 +62,12 @@ class MemoryPlatform : public Host {
   void writeOutput(std::string_view text) override { output += text; }
   void writeError(std::string_view text) override { error += text; }
 
+  std::string absolutePath(const std::string& path) override { return path; }
   HostRun start(const DriveMap& drives, bool noColor) override;
+  FileSystem& fileSystem(const DriveMap& drives) override {
+    startedOn = drives;
+    return files;
+  }
   void finish() override { finished = true; }
   int exitStatus(const RunEnd& end) override;
 
@@ -71,13 +76,16 @@ class MemoryPlatform : public Host {
   std::string home = "/home/user";
   std::string output, error;
   bool screenIsALog = false;
+  bool errorsOnScreen = false;
+  bool scripted = true;  // the input is no terminal
 
   MemoryDisplay display;
   MemoryInput input;
   MemoryFileSystem files;
 
   // What the frame did.
-  std::optional<DriveMap> startedOn;
+  std::optional<DriveMap> startedOn;  // the drives of the files
+  bool started = false;               // the terminal taken over
   bool noColor = false;
   bool finished = false;
   std::optional<int> endedWith;  // the status exitStatus() was asked for

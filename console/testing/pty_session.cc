@@ -184,7 +184,8 @@ PtySession::PtySession(const std::string& program, const Options& options)
   tcgetattr(slave_, &initialMode_);
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = spawn(program, options, slave_, slave_, errorPipe[1], true);
+  pid_ = spawn(program, options, slave_, slave_, options.errorsOnTerminal ? slave_ : errorPipe[1],
+               true);
   close(errorPipe[1]);
   errors_ = errorPipe[0];
 

@@ -29,8 +29,9 @@ class PtySession {
     // alone takes it out.
     std::vector<std::string> environment;
     std::vector<std::string> arguments;
-    long fileSizeLimit = -1;    // bytes (RLIMIT_FSIZE), or -1 for none
-    bool closedOutput = false;  // start with standard output closed
+    long fileSizeLimit = -1;        // bytes (RLIMIT_FSIZE), or -1 for none
+    bool closedOutput = false;      // start with standard output closed
+    bool errorsOnTerminal = false;  // standard error on the terminal too, not a pipe
   };
 
   struct CellView {

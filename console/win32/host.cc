@@ -21,21 +21,6 @@ namespace vx {
 
 namespace {
 
-std::string systemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message =
-      n > 0 ? narrow(std::wstring_view(text, n)) : "error " + std::to_string(error);
-  if (text) LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == '.' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message;
-}
-
 class WindowsHost : public Host {
  public:
   std::optional<std::string> environment(std::string_view name) override {
@@ -73,6 +58,18 @@ class WindowsHost : public Host {
     return reason;
   }
 
+  std::string absolutePath(const std::string& path) override {
+    wchar_t full[MAX_PATH * 4];
+    DWORD n =
+        GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
+    return n > 0 && n < std::size(full) ? narrow(full) : path;
+  }
+
+  FileSystem& fileSystem(const DriveMap& drives) override {
+    files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
+    return *files_;
+  }
+
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
 
@@ -88,14 +85,15 @@ class WindowsHost : public Host {
     }
     installControlHandler();
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
-    files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.files = files_.get();
+    run.files = &fileSystem(drives);
     run.lineFeedIsEnter = true;  // console records do not go through the decoder
+    run.answersScripted = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0;
     run.redrawable = console;
     run.screenIsALog = !console;
+    run.errorsOnScreen = console && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
     return run;
   }
 

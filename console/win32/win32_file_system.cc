@@ -71,14 +71,54 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
   CurrentDirectory current = currentDirectoryOf(upper(absolute(drives.workingDirectory)), roots);
   DosLocation location = locateDosPath(dosPath, current);
   int drive = location.drive;
-  if (auto refusal = drives.refusal(drive)) return {{}, refusal};
+  if (auto refusal = drives.refusal(drive)) return {{}, refusal, drives.refusalReason(drive)};
   std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
-  if (!isDirectory(root)) return {{}, kNoSuchDrive};
-  if (location.error) return {{}, location.error};
+  if (!isDirectory(root)) return {{}, kNoSuchDrive, "the drive's root " + root + " is not there"};
+  if (location.error) return {{}, location.error, "the path names a directory, not a file"};
   std::string path = root;
   if (path.back() != '\\' && path.back() != '/') path += '\\';
   for (const std::string& name : location.directories) path += name + '\\';
-  return {path + location.fileName, std::nullopt};
+  return {path + location.fileName, std::nullopt, {}};
+}
+
+DosError WindowsFileSystem::failed() {
+  DWORD error = GetLastError();
+  reason_ = systemMessage(error);
+  return dosErrorForWindows(error);
+}
+
+std::string WindowsFileSystem::hostPath(std::string_view dosPath) {
+  return resolveWindowsPath(dosPath, drives_).path;
+}
+
+std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::string& bytes) {
+  WindowsDrives readable = drives_;  // a write-protected drive is read as any other
+  for (MountKind& kind : readable.kinds) {
+    if (kind == MountKind::kWriteProtected) kind = MountKind::kDirectory;
+  }
+  WindowsPath host = resolveWindowsPath(dosPath, readable);
+  if (host.error) {
+    reason_ = host.reason;
+    return host.error;
+  }
+  HANDLE file =
+      CreateFileW(wide(host.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return failed();
+  bytes.clear();
+  char buffer[4096];
+  DWORD n = 0;
+  std::optional<DosError> error;
+  for (;;) {
+    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+      error = failed();
+      break;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, n);
+  }
+  CloseHandle(file);
+  return error;
 }
 
 WindowsFileSystem::~WindowsFileSystem() {
@@ -87,7 +127,10 @@ WindowsFileSystem::~WindowsFileSystem() {
 
 std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int& handle) {
   WindowsPath host = resolveWindowsPath(dosPath, drives_);
-  if (host.error) return host.error;
+  if (host.error) {
+    reason_ = host.reason;
+    return host.error;
+  }
   std::wstring target = wide(host.path);
   std::string fileName = host.path.substr(host.path.find_last_of("\\/") + 1);
   OpenFile file{INVALID_HANDLE_VALUE, {}, target};
@@ -98,6 +141,8 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+      reason_ =
+          attributes & FILE_ATTRIBUTE_DIRECTORY ? "it is a directory" : "the file is read-only";
       return kAccessDenied;
     }
     do {
@@ -106,7 +151,7 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     } while (file.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
   }
-  if (file.file == INVALID_HANDLE_VALUE) return dosErrorForWindows(GetLastError());
+  if (file.file == INVALID_HANDLE_VALUE) return failed();
   handle = nextHandle_++;
   open_[handle] = std::move(file);
   return std::nullopt;
@@ -115,11 +160,14 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
 std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view bytes,
                                                  size_t& taken) {
   auto file = open_.find(handle);
-  if (file == open_.end()) return kInvalidHandle;
+  if (file == open_.end()) {
+    reason_ = "the file is not open";
+    return kInvalidHandle;
+  }
   DWORD written = 0;
   if (!WriteFile(file->second.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                  nullptr)) {
-    DosError error = dosErrorForWindows(GetLastError());
+    DosError error = failed();
     if (!error.diskFull) return error;
     written = 0;  // a full disk takes nothing
   }
@@ -129,7 +177,10 @@ std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view by
 
 std::optional<DosError> WindowsFileSystem::close(int handle) {
   auto found = open_.find(handle);
-  if (found == open_.end()) return kInvalidHandle;
+  if (found == open_.end()) {
+    reason_ = "the file is not open";
+    return kInvalidHandle;
+  }
   OpenFile file = std::move(found->second);
   open_.erase(found);
   if (file.temporary.empty()) {  // a device: nothing to flush or move
@@ -138,13 +189,13 @@ std::optional<DosError> WindowsFileSystem::close(int handle) {
   }
   std::optional<DosError> error;
   if (!FlushFileBuffers(file.file)) {
-    DosError flushError = dosErrorForWindows(GetLastError());
+    DosError flushError = failed();
     error = flushError.diskFull ? flushError : kWriteFault;
   }
   CloseHandle(file.file);
   if (!error && !MoveFileExW(file.temporary.c_str(), file.target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = dosErrorForWindows(GetLastError());
+    error = failed();
   }
   if (error) DeleteFileW(file.temporary.c_str());
   return error;

@@ -25,8 +25,9 @@ struct WindowsDrives : DriveMap {
 };
 
 struct WindowsPath {
-  std::string path;
+  std::string path;  // with an error, as far as it is known
   std::optional<DosError> error;
+  std::string reason;  // of the error, in words
 };
 
 // The host path of a DOS path, by the rules of locateDosPath. The current
@@ -48,8 +49,14 @@ class WindowsFileSystem : public FileSystem {
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
   void discard(int handle) override;
+  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
+  std::string hostPath(std::string_view dosPath) override;
+  std::string lastErrorReason() override { return reason_; }
 
  private:
+  // The DOS error for the thread's last error, its message kept.
+  DosError failed();
+
   struct OpenFile {
     HANDLE file;
     std::wstring temporary;  // empty for a device written in place
@@ -59,6 +66,7 @@ class WindowsFileSystem : public FileSystem {
   WindowsDrives drives_;
   std::map<int, OpenFile> open_;
   int nextHandle_ = 1;
+  std::string reason_;
 };
 
 }  // namespace vx

@@ -27,6 +27,9 @@ WORD consoleAttribute(uint8_t pcAttribute);
 // device (critical) errors 0 to 12 in DOS numbering; a full disk is its own.
 DosError dosErrorForWindows(DWORD error);
 
+// The system's message for an error code, without its closing full stop.
+std::string systemMessage(DWORD error);
+
 // UTF-8 to UTF-16 and back, as the wide-character calls take names.
 std::wstring wide(std::string_view text);
 std::string narrow(std::wstring_view text);

@@ -1,0 +1,296 @@
+// What vxconfig says on standard error, off the expected path and with -v:
+// the explanation of each failure the host can produce, provoked for real,
+// refused answers of a script, the files and where they landed, and the
+// answers that write the files again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "pty_session.h"
+#include "scratch_directory.h"
+
+namespace vx {
+namespace {
+
+// The answers of a run, with `programDir` for the VORTELIX directory.
+std::string answers(const std::string& programDir, const std::string& comPort = "2") {
+  return comPort + "\nm\n9600\nC:\\DL\nC:\\PROTO\n" + programDir + "\ny\nt\nc\nn\nn\n";
+}
+
+std::string typed(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = '\r';
+  }
+  return text;
+}
+
+PtySession::Options options(const ScratchDirectory& dir,
+                            std::vector<std::string> environment = {}) {
+  PtySession::Options o;
+  o.workingDirectory = dir.path();
+  o.environment = std::move(environment);
+  return o;
+}
+
+// A DOSBox configuration in `dir` with the `autoexec` lines, named in the environment.
+std::string conf(ScratchDirectory& dir, const std::string& autoexec) {
+  dir.write("dosbox.conf", "[autoexec]\n" + autoexec + "\n");
+  return "VORTELIX_DOSBOX_CONF=" + dir / "dosbox.conf";
+}
+
+TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
+  struct Case {
+    int failure;
+    std::function<void(ScratchDirectory&)> arrange;
+    std::function<std::vector<std::string>(ScratchDirectory&)> environment;
+    std::string programDir;
+    std::function<std::string(const ScratchDirectory&)> explanation;
+    std::string comPort = "2";
+  };
+  auto none = [](ScratchDirectory&) { return std::vector<std::string>{}; };
+  auto nothing = [](ScratchDirectory&) {};
+  const Case cases[] = {
+      {76, nothing, none, "\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create \\C\\VORTELIX.BAT (" + d / "C/VORTELIX.BAT" +
+                "): there is no directory " + d / "C";
+       }},
+      {75,
+       [](ScratchDirectory& d) {
+         d.write("VORTELIX.CFG", "old");
+         chmod((d / "VORTELIX.CFG").c_str(), 0444);
+       },
+       none, "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create VORTELIX.CFG (" + d / "VORTELIX.CFG" + "): the file is read-only";
+       }},
+      {75, [](ScratchDirectory& d) { mkdir((d / "VORTELIX.CFG").c_str(), 0755); }, none, "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create VORTELIX.CFG (" + d / "VORTELIX.CFG" + "): Is a directory";
+       }},
+      {53, nothing,
+       [](ScratchDirectory& d) {
+         return std::vector<std::string>{"VORTELIX_DRIVE_C=" + d / "gone"};
+       },
+       "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create C:\\VORTELIX.BAT: the drive's directory " + d / "gone" +
+                " is not there";
+       }},
+      {70, [](ScratchDirectory& d) { mkdir((d / "cd").c_str(), 0755); },
+       [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "mount d cd -t cdrom")}; },
+       "D:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "cd" + ") is mounted read-only";
+       }},
+      {71, [](ScratchDirectory& d) { d.write("disk.img", ""); },
+       [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "imgmount d disk.img")}; },
+       "D:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "disk.img" +
+                ") is a disk image, which only DOSBox writes";
+       }},
+      {71, [](ScratchDirectory& d) { mkfifo((d / "VORTELIX.CFG").c_str(), 0644); }, none,
+       "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create VORTELIX.CFG (" + d / "VORTELIX.CFG" +
+                "): No such device or address";
+       }},
+      {61,
+       [](ScratchDirectory& d) {
+         EXPECT_EQ(symlink("/dev/full", (d / "VORTELIX.CFG").c_str()), 0);
+       },
+       none, "C:\\COMM",
+       [](const ScratchDirectory&) {
+         return std::string("cannot write VORTELIX.CFG (/dev/full): the disk is full");
+       }},
+      {51,
+       [](ScratchDirectory& d) {
+         EXPECT_EQ(symlink("VORTELIX.CFG", (d / "VORTELIX.CFG").c_str()), 0);
+       },
+       none, "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create VORTELIX.CFG (" + d / "VORTELIX.CFG" +
+                "): Too many levels of symbolic links";
+       }},
+      {6, nothing, none, "C:\\COMM",
+       [](const ScratchDirectory&) {
+         return std::string(
+             "the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may only support "
+             "COM1 and COM2):\" is a number too large to be held");
+       },
+       "1E39"},
+  };
+  for (const Case& c : cases) {
+    for (bool terminal : {false, true}) {
+      ScratchDirectory d;  // each run on a directory of its own
+      c.arrange(d);
+      PtySession::Options o = options(d, c.environment(d));
+      std::string explanation = c.explanation(d);
+      std::string input = answers(c.programDir, c.comPort);
+      SCOPED_TRACE("failure " + std::to_string(c.failure) +
+                   (terminal ? " on the terminal" : " piped"));
+      if (!terminal) {
+        PipedRun run = runWithPipes(PROGRAM_PATH, input, o);
+        EXPECT_EQ(run.exitStatus, 1);
+        std::string first = run.errorOutput.substr(0, run.errorOutput.find('\n'));
+        std::string start = "vxconfig: Error " + std::to_string(c.failure) + " at pgm-ctr: ";
+        EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+        EXPECT_TRUE(first.ends_with(": " + explanation)) << first;
+      } else {
+        o.errorsOnTerminal = true;
+        PtySession s(PROGRAM_PATH, o);
+        ASSERT_TRUE(s.waitForText("COM2): "));
+        s.type(typed(input));
+        EXPECT_EQ(s.waitExit(), 1);
+        std::string report = "Error " + std::to_string(c.failure) + "  " + "at pgm-ctr: ";
+        int row = 0;
+        for (int r = 1; r <= 25; ++r) {
+          if (s.row(r).rfind(report, 0) == 0) row = r;
+        }
+        ASSERT_GT(row, 0) << s.screenText();
+        std::string below;
+        for (int r = row + 1; r <= 25; ++r) below += s.row(r);
+        std::string line = "vxconfig: " + explanation;
+        EXPECT_EQ(below.substr(0, line.size()), line) << s.screenText();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(VxconfigScripted, RefusedAnswersAreNamedWithTheirQuestionAndTheFilesStillRight) {
+  ScratchDirectory d;
+  std::string input = "9\n2\nx \nm\n" + answers("C:\\COMM").substr(4);
+  PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errorOutput,
+            "vxconfig: the answer \"9\" is refused by \"Enter COM port [1-4] (Some protocols may "
+            "only support COM1 and COM2):\", which is asked again\n"
+            "vxconfig: the answer \"x \" is refused by \"Enter Communications Mode (M)ODEM or "
+            "(D)DIRECT:\", which is asked again\n");
+  PipedRun again = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(d, {}));
+  EXPECT_EQ(again.errorOutput, "");
+  std::string config = d.read("VORTELIX.CFG");
+  ScratchDirectory other;
+  runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(other));
+  EXPECT_EQ(config, other.read("VORTELIX.CFG"));
+}
+
+TEST(VxconfigScripted, AfterTenRefusalsTheRestAreCounted) {
+  ScratchDirectory d;
+  std::string input;
+  for (int i = 0; i < 13; ++i) input += "0\n";
+  PipedRun run = runWithPipes(PROGRAM_PATH, input + answers("C:\\COMM"), options(d));
+  EXPECT_EQ(run.exitStatus, 0);
+  size_t lines = 0;
+  for (char c : run.errorOutput) lines += c == '\n';
+  EXPECT_EQ(lines, 11u) << run.errorOutput;
+  EXPECT_TRUE(run.errorOutput.ends_with("vxconfig: 3 more answers were refused\n"));
+}
+
+TEST(VxconfigScripted, ALastLineWithoutItsLineEndIsTheLastAnswer) {
+  ScratchDirectory d;
+  std::string input = answers("C:\\COMM");
+  input.pop_back();
+  PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_TRUE(d.exists("VORTELIX.CFG"));
+  EXPECT_TRUE(d.exists("VORTELIX.BAT"));
+}
+
+TEST(VxconfigScripted, VerboseNamesEachFileAndWhereItLanded) {
+  ScratchDirectory d;
+  PtySession::Options o = options(d, {"VORTELIX_DRIVE_C=" + d.path()});
+  o.arguments = {"-v"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\"), o);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errorOutput, "vxconfig: VORTELIX.CFG written to " + d / "VORTELIX.CFG" +
+                                 "\nvxconfig: C:\\VORTELIX.BAT written to " + d / "VORTELIX.BAT" +
+                                 "\n");
+}
+
+TEST(VxconfigScripted, AFileOutsideEveryMountOfTheDosboxFileIsWarnedOf) {
+  ScratchDirectory d;
+  mkdir((d / "dos").c_str(), 0755);
+  d.write("dosbox.conf", "[autoexec]\nmount c dos\n");
+  for (std::string arguments : {"--dosbox", "--dosbox="}) {
+    PtySession::Options o = options(d);
+    o.arguments = {arguments == "--dosbox" ? "--dosbox" : "--dosbox=" + d / "dosbox.conf"};
+    if (arguments == "--dosbox") o.arguments.push_back("dosbox.conf");
+    PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\"), o);
+    EXPECT_EQ(run.exitStatus, 0) << "a warning only";
+    EXPECT_EQ(run.errorOutput.find("vxconfig: warning: " + d / "VORTELIX.CFG" +
+                                   " is in no directory that "),
+              0u)
+        << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("DOSBox will not see it there\n"), std::string::npos);
+    EXPECT_EQ(run.errorOutput.find("VORTELIX.BAT"), std::string::npos) << "in the mount of C:";
+    EXPECT_TRUE(d.exists("dos/VORTELIX.BAT"));
+  }
+}
+
+TEST(VxconfigScripted, DosboxWithoutAFileIsAUsageError) {
+  ScratchDirectory d;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--dosbox="}, std::vector<std::string>{"--dosbox"}}) {
+    PtySession::Options o = options(d);
+    o.arguments = arguments;
+    PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.errorOutput,
+              "vxconfig: --dosbox needs the name of a DOSBox configuration file (try 'vxconfig "
+              "--help')\n");
+  }
+}
+
+// Runs `input` in a fresh directory, then --answers there and the answers
+// in another: both directories then hold the same files.
+void expectRoundTrip(const std::string& input) {
+  ScratchDirectory first, second;
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, input, options(first)).exitStatus, 0);
+  PtySession::Options o = options(first);
+  o.arguments = {"--answers"};
+  PipedRun printed = runWithPipes(PROGRAM_PATH, "", o);
+  ASSERT_EQ(printed.exitStatus, 0) << printed.errorOutput;
+  EXPECT_EQ(printed.errorOutput, "");
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, printed.output, options(second)).exitStatus, 0);
+  EXPECT_EQ(first.read("VORTELIX.CFG"), second.read("VORTELIX.CFG")) << printed.output;
+  EXPECT_EQ(first.read("VORTELIX.BAT"), second.read("VORTELIX.BAT")) << printed.output;
+}
+
+TEST(VxconfigAnswers, RoundTrips) {
+  expectRoundTrip(answers("C:\\"));
+  expectRoundTrip("4\nd\n115200\n\"  C:\\A,B\n\"x,\"\n\ny\nb\nm\ny\ny\n26\n");  // fixed protocol
+  expectRoundTrip("1\nm\n300\n\n\n\nn\nm\nc\nn\nn\n");  // the empty directory answers
+}
+
+TEST(VxconfigAnswers, ANoFileOrADamagedOneIsNamedAndNothingPrinted) {
+  ScratchDirectory d;
+  PtySession::Options o = options(d);
+  o.arguments = {"--answers"};
+  PipedRun missing = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.output, "");
+  EXPECT_EQ(missing.errorOutput, "vxconfig: cannot read VORTELIX.CFG (" + d / "VORTELIX.CFG" +
+                                     "): No such file or directory\n");
+  ASSERT_EQ(runWithPipes(PROGRAM_PATH, answers("C:\\"), options(d)).exitStatus, 0);
+  std::string good = d.read("VORTELIX.CFG");
+  d.write("VORTELIX.CFG", good.replace(good.find("MODEM"), 5, "MODEL"));
+  PipedRun damaged = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(damaged.exitStatus, 1);
+  EXPECT_EQ(damaged.output, "");
+  EXPECT_EQ(damaged.errorOutput,
+            "vxconfig: " + d / "VORTELIX.CFG" + ": line 2 is not one that vxconfig writes\n");
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,67 @@
+// The Windows vxconfig under Wine explains its failures on standard error:
+// a file it cannot create, with the host path and the system's message, and
+// a number too large. Run by tools/test-windows, as the other Wine tests.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "pty_session.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VxconfigUnderWineSays : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("VX_WINDOWS_BUILD");
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!build || !prefix) GTEST_SKIP() << "run by tools/test-windows";
+    work_ = fs::path(prefix) / "drive_c" / ("vx-said-" + std::to_string(getpid()));
+    fs::create_directories(work_);
+    options_.workingDirectory = work_.string();
+    options_.environment = {std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all",
+                            "HOME=" + work_.string()};
+    options_.arguments = {std::string(build) + "/config/vxconfig.exe"};
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(work_, ignored);
+  }
+  // The first line of standard error of a piped run of `answers`.
+  std::string firstErrorLine(const std::string& answers) {
+    PipedRun run = runWithPipes("/usr/lib/wine/wine64", answers, options_);
+    EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
+    return run.errorOutput.substr(0, run.errorOutput.find_first_of("\r\n"));
+  }
+
+  fs::path work_;
+  PtySession::Options options_;
+};
+
+TEST_F(VxconfigUnderWineSays, AFileThatCannotBeCreatedIsNamedWithTheSystemsMessage) {
+  // The VORTELIX directory \NOPE puts the batch file in \N, which is not there.
+  std::string line = firstErrorLine("2\nm\n9600\nC:\\DL\nC:\\P\n\\NOPE\ny\nt\nc\nn\nn\n");
+  EXPECT_EQ(line.rfind("vxconfig: Error 76 at pgm-ctr: ", 0), 0u) << line;
+  std::string named = ": cannot create \\N\\VORTELIX.BAT (";
+  ASSERT_NE(line.find(named), std::string::npos) << line;
+  size_t hostEnd = line.find("\\N\\VORTELIX.BAT): ");
+  ASSERT_NE(hostEnd, std::string::npos) << line;
+  EXPECT_GT(line.size(), hostEnd + 18) << "the system's message follows: " << line;
+}
+
+TEST_F(VxconfigUnderWineSays, ANumberTooLargeNamesTheQuestion) {
+  std::string line = firstErrorLine("1E39\n");
+  EXPECT_EQ(line.rfind("vxconfig: Error 6 at pgm-ctr: ", 0), 0u) << line;
+  EXPECT_TRUE(
+      line.ends_with(": the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may "
+                     "only support COM1 and COM2):\" is a number too large to be held"))
+      << line;
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,41 @@
+// Lines for standard error that a run gathers on its way: said only once the
+// run has given the terminal back, so that the screen is never written over.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+class RunNotes {
+ public:
+  // Answers come from a script, which cannot see the screen: refused answers
+  // are noted.
+  bool scripted = false;
+
+  // A refused answer, as typed, to `question`. Only the first ten are said;
+  // the others are counted.
+  void refused(std::string_view typed, std::string_view question);
+
+  struct PlacedFile {
+    std::string dosName;  // as the program named it
+    std::string hostPath;
+  };
+  // A file put in place.
+  void placed(std::string dosName, std::string hostPath);
+  const std::vector<PlacedFile>& placedFiles() const { return placed_; }
+
+  // The lines about the answers, without the program's name, in order.
+  std::vector<std::string> answerLines() const;
+
+ private:
+  std::vector<std::string> refusals_;
+  int refusalsUncounted_ = 0;
+  std::vector<PlacedFile> placed_;
+};
+
+// A text for a message: in double quotes, as it is.
+std::string quoted(std::string_view text);
+
+}  // namespace vx
