@@ -7,18 +7,6 @@
 
 namespace vx {
 
-namespace {
-
-constexpr const char* kUsageFooter = R"(
-Keys: Backspace or Left erase the last character, Esc the whole answer,
-Enter ends it, Ctrl-C ends the program without writing anything.
-
-Exit status: 0 completed, 1 failure report or input ended early,
-2 bad arguments, 130 interrupted, 129 hang-up (the terminal closed),
-128+N ended by signal N.)";
-
-}  // namespace
-
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
                                      CommandLine& options, System& system) {
   constexpr std::string_view kDosbox = "--dosbox=";
@@ -39,7 +27,7 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
   if (*request == "--version") {
     system.writeOutput(std::string(info.version) + '\n');
   } else {
-    system.writeOutput(std::string(info.usage) + '\n' + kUsageFooter + '\n');
+    system.writeOutput(std::string(info.usage) + "\n\n" + std::string(system.usageNotes()) + '\n');
   }
   return kExitCompleted;
 }

@@ -11,9 +11,15 @@ namespace vx {
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv) {
   CommandLine options;
-  if (auto status = handleCommandLine(argc, argv, info, options, host)) return *status;
+  if (auto status = handleCommandLine(argc, argv, info, options, host)) {
+    if (*status == kExitUsage) host.holdLastScreen();
+    return *status;
+  }
   DosboxMounts mounts;
-  if (!loadDosboxMounts(info.name, options, host, mounts)) return kExitUsage;
+  if (!loadDosboxMounts(info.name, options, host, mounts)) {
+    host.holdLastScreen();
+    return kExitUsage;
+  }
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(DriveMap::fromEnvironment(mounts, host), noColor && !noColor->empty());
@@ -23,6 +29,7 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   RunEnd end = runProgram(console, dialogue);
   host.finish();
   reportRunEnd(host, info.name, end, run.screenIsALog);
+  if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);
 }
 

@@ -82,6 +82,14 @@ class PosixHost : public Host {
 
   void writeOutput(std::string_view text) override { writeAll(STDOUT_FILENO, text); }
   void writeError(std::string_view text) override { writeAll(STDERR_FILENO, text); }
+  std::string_view usageNotes() override {
+    return R"(Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it, Ctrl-C ends the program without writing anything.
+
+Exit status: 0 completed, 1 failure report or input ended early,
+2 bad arguments, 130 interrupted, 129 hang-up (the terminal closed),
+128+N ended by signal N.)";
+  }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
     installSignalHandlers();
