@@ -8,12 +8,12 @@
 // tools/test-windows, which names the Windows build in VX_WINDOWS_BUILD and
 // gives Wine a prefix of its own, booted once, in WINEPREFIX.
 #include <fcntl.h>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,8 +173,7 @@ TEST_F(VxconfigUnderWine, DISABLED_CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1
 TEST_F(VxconfigUnderWine, ADriveMappedToANameBeyondAsciiGetsItsFile) {
   fs::path drive = work_ / "Données";
   fs::create_directories(drive / "COMM");
-  PtySession::Options options =
-      withEnvironment({"VORTELIX_DRIVE_C=" + windowsName(drive)});
+  PtySession::Options options = withEnvironment({"VORTELIX_DRIVE_C=" + windowsName(drive)});
   options.workingDirectory = (drive / "COMM").string();
   PipedRun run = runWithPipes(kWine, typed(typicalAnswers()), options);
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
@@ -197,8 +196,8 @@ TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
 TEST_F(VxconfigUnderWine, ATargetHeldByAnotherProcessIsWaitedFor) {
   std::ofstream(work_ / "VORTELIX.CFG") << "old";
   PtySession::Options holding = options_;
-  holding.arguments = {build_ + "/console/win32/hold_file.exe",
-                       windowsName(work_ / "VORTELIX.CFG"), "600"};
+  holding.arguments = {build_ + "/console/win32/hold_file.exe", windowsName(work_ / "VORTELIX.CFG"),
+                       "600"};
   PtySession holder(kWine, holding);
   ASSERT_TRUE(holder.waitForText("held")) << holder.screenText();
   PipedRun run = runWithPipes(kWine, typed(typicalAnswers()), options_);

@@ -88,8 +88,7 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
     std::string error;
   };
   const Case cases[] = {
-      {nullptr,
-       "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
+      {nullptr, "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
       {"[autoexec]\n\nmount 1 /x\n",
        "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter\n"},
   };
@@ -124,8 +123,8 @@ TEST_F(RunFrameTest, EndsAreToldOnStandardErrorAndTheFailureReportWhenTheScreenI
     MemoryPlatform fresh;
     fresh.screenIsALog = log;
     fresh.input.then(std::string("y\n"));
-    fresh.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1,
-                                                kPathNotFound};
+    fresh.files.fault =
+        MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
     const char* argv[] = {"prog"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
     EXPECT_EQ(fresh.error.find("prog: Error 76 at pgm-ctr: ") == 0, log) << fresh.error;

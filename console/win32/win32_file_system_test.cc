@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "memory_console.h"
-#include "win32_mappings.h"
 #include "output_files.h"
+#include "win32_mappings.h"
 
 namespace vx {
 namespace {
@@ -104,10 +104,10 @@ TEST_F(WindowsFileSystemTest, AReplacementKeepsHiddenAndSystemAndDeepPathsAreSer
   size_t mapped = levels.size() - 8;
   drives_.mapped[4] = levels[mapped].string();
   std::wstring file = longPathForm((levels.back() / "VORTELIX.CFG").wstring());
-  EXPECT_EQ(writeWhole("E:\\" + fs::relative(levels.back(), levels[mapped]).string() +
-                           "\\VORTELIX.CFG",
-                       "deep"),
-            0);
+  EXPECT_EQ(
+      writeWhole("E:\\" + fs::relative(levels.back(), levels[mapped]).string() + "\\VORTELIX.CFG",
+                 "deep"),
+      0);
   EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
   DeleteFileW(file.c_str());
   for (size_t level = levels.size() - 1; level > 0; --level) {

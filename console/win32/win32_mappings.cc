@@ -61,7 +61,8 @@ std::string utf8FromFileText(std::string text, UINT codePage) {
                                           static_cast<int>(text.size()), nullptr, 0) > 0) {
     return text;
   }
-  int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int size =
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring converted(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), converted.data(),
                       size);

@@ -120,10 +120,12 @@ TEST(LongPathForm, BeyondMaxPathOnly) {
 }
 
 TEST(Utf8FromFileText, ValidUtf8StaysElseTheAnsiCodePage) {
-  EXPECT_EQ(utf8FromFileText("C:\\Donn\xc3\xa9" "es\n", 1252), "C:\\Donn\xc3\xa9" "es\n");
-  EXPECT_EQ(utf8FromFileText("C:\\Donn\xe9" "es\n", 1252), "C:\\Donn\xc3\xa9" "es\n");
+  const std::string utf8 = std::string("C:\\Donn\xc3\xa9") + "es\n";
+  const std::string ansi = std::string("C:\\Donn\xe9") + "es\n";  // Windows-1252
+  EXPECT_EQ(utf8FromFileText(utf8, 1252), utf8);
+  EXPECT_EQ(utf8FromFileText(ansi, 1252), utf8);
   EXPECT_EQ(utf8FromFileText("", 1252), "");
-  EXPECT_EQ(narrow(wide("C:\\Donn\xc3\xa9" "es")), "C:\\Donn\xc3\xa9" "es");
+  EXPECT_EQ(narrow(wide(utf8)), utf8);
 }
 
 }  // namespace
