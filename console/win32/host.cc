@@ -1,7 +1,8 @@
 #include "host.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 
 #include <memory>
 #include <string>
