@@ -17,7 +17,7 @@ namespace vx {
 namespace {
 
 // The accepted speeds, in the order they are tried. Texts, not numbers.
-constexpr std::array<std::string_view, 9> lineSpeeds = {"300",   "1200",  "2400",  "4800", "9600",
+constexpr std::array<std::string_view, 9> lineSpeeds = {"300",   "1200",  "2400",  "4800",  "9600",
                                                         "19200", "38400", "57600", "115200"};
 
 std::string askLineSpeed(Console& console, std::string_view firstPrompt) {

@@ -245,9 +245,9 @@ TEST_F(VxconfigUnderWine, NoColorDrawsInTheConsolesOwnColours) {
   for (bool noColor : {false, true}) {
     PtySession s(kWine, noColor ? withEnvironment({"NO_COLOR=1"}) : options_);
     ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
-    int banner = s.row(2).find("VORTELIX");
-    ASSERT_GE(banner, 0) << s.screenText();
-    PtySession::CellView cell = s.cell(2, banner + 1);
+    size_t banner = s.row(2).find("VORTELIX");
+    ASSERT_NE(banner, std::string::npos) << s.screenText();
+    PtySession::CellView cell = s.cell(2, static_cast<int>(banner) + 1);
     EXPECT_EQ(cell.foreground == 11, !noColor) << cell.foreground;  // yellow
     s.type("\x03");
     EXPECT_EQ(s.waitExit(), 130);

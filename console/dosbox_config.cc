@@ -114,7 +114,8 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
                                                     : path.substr(0, separator);
   mounts = readDosboxMounts(text, system.homeDirectory(), base);
   if (mounts.errorLine == 0) return true;
-  system.writeError(std::string(programName) + ": " + path + ':' + std::to_string(mounts.errorLine) +
+  system.writeError(std::string(programName) + ": " + path + ':' +
+                    std::to_string(mounts.errorLine) +
                     ": cannot understand this mount line: " + mounts.error + '\n');
   return false;
 }

@@ -1,6 +1,5 @@
 #include "drive_map.h"
 
-
 namespace vx {
 
 DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {

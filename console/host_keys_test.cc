@@ -24,8 +24,8 @@ struct HostKeysTest : ::testing::Test {
 
 TEST_F(HostKeysTest, BytesAreDecodedAcrossReadsAndTheEndComesLast) {
   port.then(std::string("a\x1b[")).then(std::string("Db\n")).then(MemoryInput::End{});
-  for (Key expected : {character('a'), Key{KeyKind::Backspace}, character('b'), kEnter, kEnded,
-                       kEnded}) {
+  for (Key expected :
+       {character('a'), Key{KeyKind::Backspace}, character('b'), kEnter, kEnded, kEnded}) {
     EXPECT_EQ(keys.waitKey(), expected);
   }
 }
@@ -61,9 +61,9 @@ TEST(ExitStatusFor, EachKindOfStop) {
     StopRequest request;
     int status;
   };
-  for (Case c : {Case{{StopRequest::Kind::kBreak}, 130}, Case{{StopRequest::Kind::kHangUp}, 129},
-                 Case{{StopRequest::Kind::kSignal, 15}, 143},
-                 Case{{StopRequest::Kind::kSignal, 3}, 131}}) {
+  for (Case c :
+       {Case{{StopRequest::Kind::kBreak}, 130}, Case{{StopRequest::Kind::kHangUp}, 129},
+        Case{{StopRequest::Kind::kSignal, 15}, 143}, Case{{StopRequest::Kind::kSignal, 3}, 131}}) {
     EXPECT_EQ(exitStatusFor(c.request), c.status) << c.status;
   }
 }

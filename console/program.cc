@@ -34,7 +34,7 @@ RunEnd reportFailure(Console& console, int failure, int location) {
 
 RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
   // Memory held back for the report of a run that runs out of it.
-  constexpr size_t kReserve = 64 * 1024;
+  constexpr size_t kReserve = size_t{64} * 1024;
   auto reserve = std::make_unique<char[]>(kReserve);
   console.screen.openScreen();
   RunEnd result;

@@ -14,9 +14,9 @@
 #include <set>
 
 #include "failure.h"
-#include "posix_failures.h"
 #include "memory_console.h"
 #include "output_files.h"
+#include "posix_failures.h"
 #include "scratch_directory.h"
 #include "signals.h"
 
@@ -138,7 +138,8 @@ TEST_F(PosixFileSystemTest, MoreFailuresOnRealFaults) {
   roots.mapped[3] = dir_ + "/missing";
   PosixFileSystem withD(roots);
   OutputFiles files(withD);
-  EXPECT_EQ(failureOf([&] { files.openOutput(1, "D:\\X"); }), 53) << "a drive whose directory is missing";
+  EXPECT_EQ(failureOf([&] { files.openOutput(1, "D:\\X"); }), 53)
+      << "a drive whose directory is missing";
   EXPECT_EQ(scratch_.names(), Names{"LOOP"});
 }
 
@@ -265,8 +266,8 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     bool newFileStands;
   };
   const Case cases[] = {
-      {"fsync", 1, ENOSPC, 61, false}, {"fsync", 1, EIO, 72, false},
-      {"close", 1, EDQUOT, 61, false}, {"close", 1, EIO, 72, false},
+      {"fsync", 1, ENOSPC, 61, false},  {"fsync", 1, EIO, 72, false},
+      {"close", 1, EDQUOT, 61, false},  {"close", 1, EIO, 72, false},
       {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
   };
