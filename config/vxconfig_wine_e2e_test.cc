@@ -1,40 +1,36 @@
 // The Windows vxconfig under Wine, as a user of a console sees it: the
 // typical run typed in a pseudo-terminal writes the same files as the Linux
-// program, Ctrl-C ends it with nothing written, and piped answers do the
-// same. Run by tools/test-windows, which names the Windows build in
-// VX_WINDOWS_BUILD and gives Wine a prefix of its own in WINEPREFIX.
+// program, Ctrl-C ends it with nothing written whatever it waits on, piped
+// answers do the same, names beyond ASCII, attributes and a target held by
+// another process are served, and a console the program owns stays open
+// until a key. Started straight from a terminal, Wine's program owns its
+// console, as after a double-click; under "cmd /c" it does not. Run by
+// tools/test-windows, which names the Windows build in VX_WINDOWS_BUILD and
+// gives Wine a prefix of its own, booted once, in WINEPREFIX.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "dialogue_script.h"
 #include "pty_session.h"
+#include "wine_on_path.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Wine as found on PATH: wine, or wine64 where that is the only one.
-std::string wineOnPath() {
-  const char* path = std::getenv("PATH");
-  for (const char* name : {"wine", "wine64"}) {
-    std::string_view rest = path ? path : "";
-    while (!rest.empty()) {
-      size_t colon = rest.find(':');
-      std::string candidate = std::string(rest.substr(0, colon)) + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-      rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
-    }
-  }
-  return "";
-}
 
 class VxconfigUnderWine : public ::testing::Test {
  protected:
@@ -50,9 +46,34 @@ class VxconfigUnderWine : public ::testing::Test {
     work_ = driveC_ / ("vx-e2e-" + std::to_string(getpid()));
     fs::create_directories(work_);
     options_.workingDirectory = work_.string();
+    build_ = build;
     options_.environment = {std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all",
-                            "HOME=" + work_.string()};
+                            "HOME=" + work_.string(), "LANG=C.UTF-8"};
     options_.arguments = {program_};
+  }
+  // The Windows name of a path under the prefix's drive C.
+  std::string windowsName(const fs::path& path) {
+    std::string name = "C:\\" + fs::relative(path, driveC_).string();
+    for (char& c : name) {
+      if (c == '/') c = '\\';
+    }
+    return name;
+  }
+  PtySession::Options withEnvironment(std::vector<std::string> more) {
+    PtySession::Options options = options_;
+    options.environment.insert(options.environment.end(), more.begin(), more.end());
+    return options;
+  }
+  // The attribute letters "attrib" shows for a file, blanks dropped.
+  std::string attributes(const fs::path& path) {
+    PtySession::Options options = options_;
+    options.arguments = {"cmd", "/c", "attrib " + windowsName(path)};
+    std::string shown = runWithPipes(wine_, "", options).output;
+    std::string letters;
+    for (char c : shown.substr(0, shown.find("C:\\"))) {
+      if (c != ' ') letters += c;
+    }
+    return letters;
   }
   void TearDown() override {
     std::error_code ignored;
@@ -72,7 +93,22 @@ class VxconfigUnderWine : public ::testing::Test {
                        std::chrono::seconds(30));
   }
 
-  std::string wine_, program_;
+  // The last screen stays until a key; the key ends the run with its status.
+  static int closeHeldWindow(PtySession& s) {
+    bool held = s.waitForText("Press any key to close this window");
+    EXPECT_TRUE(held) << s.screenText();
+    if (held) s.type("x");
+    return s.waitExit();
+  }
+  static void typeAll(PtySession& s, const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) {
+      s.type(answer + "\r");
+      // Wine draws the console itself: wait for the echo, not for bytes.
+      EXPECT_TRUE(s.waitForText(answer)) << answer << "\n" << s.screenText();
+    }
+  }
+
+  std::string wine_, program_, build_;
   fs::path driveC_, work_;
   PtySession::Options options_;
 };
@@ -81,12 +117,8 @@ TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
   PtySession s(wine_, options_);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   EXPECT_NE(s.screenText().find("VORTELIX Configuration program"), std::string::npos);
-  for (const std::string& answer : typicalAnswers()) {
-    s.type(answer + "\r");
-    // Wine draws the console itself: wait for the echo, not for bytes.
-    s.waitUntil([&] { return s.screenText().find(answer) != std::string::npos; });
-  }
-  EXPECT_EQ(s.waitExit(), 0) << s.screenText();
+  typeAll(s, typicalAnswers());
+  EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
   EXPECT_EQ(read(work_ / "VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(read(work_ / "VORTELIX.CFG").size(), 89u);
   EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile);
@@ -97,9 +129,9 @@ TEST_F(VxconfigUnderWine, CtrlCEndsWith130AndWritesNothing) {
   PtySession s(wine_, options_);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   s.type("2");
-  s.waitUntil([&] { return s.screenText().find("COM2): 2") != std::string::npos; });
+  ASSERT_TRUE(s.waitForText("COM2): 2")) << s.screenText();
   s.type("\x03");
-  EXPECT_EQ(s.waitExit(), 130);
+  EXPECT_EQ(s.waitExit(), 130) << "at once: no window held after a break";
   EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
   EXPECT_FALSE(fs::exists(driveC_ / "VORTELIX.BAT"));
 }
@@ -111,6 +143,148 @@ TEST_F(VxconfigUnderWine, PipedAnswersWriteTheSameFiles) {
   EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile);
   EXPECT_NE(run.output.find("CONFIGURATION COMPLETED"), std::string::npos);
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "plain text";
+}
+
+// Disabled: under this Wine neither the typed Ctrl-C nor the terminal's
+// interrupt reaches the program's control handler while its standard input
+// is a pipe (the console reads nothing then), so the run is not ended here;
+// the host's side is the polled wait in win32_input.cc.
+TEST_F(VxconfigUnderWine, DISABLED_CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
+  fs::path fifo = work_ / "answers";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int writer = open(fifo.c_str(), O_RDWR);  // held open: the program waits for more
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "2\r", 2), 2);
+  PtySession::Options options = options_;
+  options.arguments = {"-c", "exec " + wine_ + " " + program_ + " < answers"};
+  PtySession s("/bin/sh", options);
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+  ASSERT_TRUE(s.waitForText("Communications Mode")) << s.screenText();
+  // Ctrl-C typed, and the interrupt a terminal sends the processes of a
+  // pipeline: Wine's console acts on neither alone while no one reads it.
+  s.type("\x03");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto sentAt = std::chrono::steady_clock::now();
+  ASSERT_EQ(kill(s.pid(), SIGINT), 0);
+  EXPECT_EQ(s.waitExit(), 130);
+  EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(1));
+  close(writer);
+  EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
+}
+
+TEST_F(VxconfigUnderWine, ADriveMappedToANameBeyondAsciiGetsItsFile) {
+  fs::path drive = work_ / "Données";
+  fs::create_directories(drive / "COMM");
+  PtySession::Options options = withEnvironment({"VORTELIX_DRIVE_C=" + windowsName(drive)});
+  options.workingDirectory = (drive / "COMM").string();
+  PipedRun run = runWithPipes(wine_, typed(typicalAnswers()), options);
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(read(drive / "COMM" / "VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(read(drive / "VORTELIX.BAT"), kTypicalBatchFile);
+}
+
+TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
+  std::ofstream(driveC_ / "VORTELIX.BAT") << "old";
+  PtySession::Options hide = options_;
+  hide.arguments = {"cmd", "/c", "attrib +h C:\\VORTELIX.BAT"};
+  ASSERT_EQ(runWithPipes(wine_, "", hide).exitStatus, 0);
+  ASSERT_EQ(attributes(driveC_ / "VORTELIX.BAT"), "AH");
+  PipedRun run = runWithPipes(wine_, typed(typicalAnswers()), options_);
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile);
+  EXPECT_NE(attributes(driveC_ / "VORTELIX.BAT").find('H'), std::string::npos) << "still hidden";
+}
+
+TEST_F(VxconfigUnderWine, ATargetHeldByAnotherProcessIsWaitedFor) {
+  std::ofstream(work_ / "VORTELIX.CFG") << "old";
+  PtySession::Options holding = options_;
+  holding.arguments = {build_ + "/console/win32/hold_file.exe", windowsName(work_ / "VORTELIX.CFG"),
+                       "600"};
+  PtySession holder(wine_, holding);
+  ASSERT_TRUE(holder.waitForText("held")) << holder.screenText();
+  PipedRun run = runWithPipes(wine_, typed(typicalAnswers()), options_);
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(read(work_ / "VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(holder.waitExit(), 0);
+}
+
+TEST_F(VxconfigUnderWine, PairsOfRunsAtOnceEachLeaveAWholeFile) {
+  for (int pair = 0; pair < 6; ++pair) {
+    PipedRun runs[2];
+    std::thread second([&] { runs[1] = runWithPipes(wine_, typed(typicalAnswers()), options_); });
+    runs[0] = runWithPipes(wine_, typed(typicalAnswers()), options_);
+    second.join();
+    for (const PipedRun& run : runs) EXPECT_EQ(run.exitStatus, 0) << pair << run.errorOutput;
+    EXPECT_EQ(read(work_ / "VORTELIX.CFG"), kTypicalConfigFile) << pair;
+    EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile) << pair;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(work_), {}), 1) << "nothing left beside";
+}
+
+TEST_F(VxconfigUnderWine, ANameTheSystemCannotTakeIsAPathNotFoundAsOnLinux) {
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "?:\\COMM";  // the VORTELIX directory: ?:\VORTELIX.BAT
+  PipedRun run = runWithPipes(wine_, typed(answers), options_);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errorOutput.find("Error 76 "), std::string::npos) << run.errorOutput;
+}
+
+TEST_F(VxconfigUnderWine, HelpDescribesWindows) {
+  PtySession::Options options = options_;
+  options.arguments = {program_, "--help"};
+  PipedRun run = runWithPipes(wine_, "", options);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output.rfind("Usage: vxconfig", 0), 0u) << run.output;
+  for (const char* text : {"Ctrl-Break", "console window", "real drive of that letter"}) {
+    EXPECT_NE(run.output.find(text), std::string::npos) << text;
+  }
+  for (const char* text : {"signal", "terminal"}) {
+    EXPECT_EQ(run.output.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(VxconfigUnderWine, NoColorDrawsInTheConsolesOwnColours) {
+  for (bool noColor : {false, true}) {
+    PtySession s(wine_, noColor ? withEnvironment({"NO_COLOR=1"}) : options_);
+    ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+    size_t banner = s.row(2).find("VORTELIX");
+    ASSERT_NE(banner, std::string::npos) << s.screenText();
+    PtySession::CellView cell = s.cell(2, static_cast<int>(banner) + 1);
+    EXPECT_EQ(cell.foreground == 11, !noColor) << cell.foreground;  // yellow
+    s.type("\x03");
+    EXPECT_EQ(s.waitExit(), 130);
+  }
+}
+
+TEST_F(VxconfigUnderWine, AnOwnedConsoleStaysOpenAfterAFailureReportUntilAKey) {
+  PtySession s(wine_, withEnvironment({"VORTELIX_DRIVE_C=C:\\no-such-directory"}));
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+  typeAll(s, typicalAnswers());
+  ASSERT_TRUE(s.waitForText("Press any key to close this window")) << s.screenText();
+  auto [row, column] = s.cursor();
+  EXPECT_NE(s.row(row - 1).find("Error "), std::string::npos) << s.screenText();
+  EXPECT_EQ(s.row(row).find("Press any key to close this window"), 0u) << s.screenText();
+  PtySession::CellView cell = s.cell(row, 1);
+  EXPECT_TRUE((cell.foreground == 7 || cell.foreground == -1) && cell.background <= 0)
+      << cell.foreground << " on " << cell.background;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  s.type("\x03");  // keeps the run's status
+  EXPECT_EQ(s.waitExit(), 1) << s.screenText();
+  (void)column;
+}
+
+TEST_F(VxconfigUnderWine, UnderCmdTheConsoleIsNotHeld) {
+  PtySession::Options options = options_;
+  std::string program = "Z:" + program_;
+  for (char& c : program) {
+    if (c == '/') c = '\\';
+  }
+  options.arguments = {"cmd", "/c", program};
+  PtySession s(wine_, options);
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+  typeAll(s, typicalAnswers());
+  EXPECT_EQ(s.waitExit(), 0) << s.screenText();
+  EXPECT_EQ(s.screenText().find("Press any key"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pty_session.h"
+#include "wine_on_path.h"
 
 namespace vx {
 namespace {
@@ -21,6 +22,8 @@ class VxconfigUnderWineSays : public ::testing::Test {
     const char* build = std::getenv("VX_WINDOWS_BUILD");
     const char* prefix = std::getenv("WINEPREFIX");
     if (!build || !prefix) GTEST_SKIP() << "run by tools/test-windows";
+    wine_ = wineOnPath();
+    ASSERT_FALSE(wine_.empty()) << "neither wine nor wine64 on PATH";
     work_ = fs::path(prefix) / "drive_c" / ("vx-said-" + std::to_string(getpid()));
     fs::create_directories(work_);
     options_.workingDirectory = work_.string();
@@ -34,11 +37,12 @@ class VxconfigUnderWineSays : public ::testing::Test {
   }
   // The first line of standard error of a piped run of `answers`.
   std::string firstErrorLine(const std::string& answers) {
-    PipedRun run = runWithPipes("/usr/lib/wine/wine64", answers, options_);
+    PipedRun run = runWithPipes(wine_, answers, options_);
     EXPECT_EQ(run.exitStatus, 1) << run.errorOutput;
     return run.errorOutput.substr(0, run.errorOutput.find_first_of("\r\n"));
   }
 
+  std::string wine_;
   fs::path work_;
   PtySession::Options options_;
 };

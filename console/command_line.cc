@@ -9,18 +9,6 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kUsageFooter = R"(
-Keys: Backspace or Left erase the last character, Esc the whole answer,
-Enter ends it. Ctrl-C ends the program at once (status 130); before the
-last answer nothing is written. A signal that comes while the files are
-written takes effect at the next screen output: the file in progress is
-completed and put in place first.
-
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 interrupted, 129 hang-up (the terminal closed), 128+N
-ended by signal N.)";
-
 void usageError(System& system, const ProgramInfo& info, const std::string& what) {
   system.writeError(std::string(info.name) + ": " + what + " (try '" + info.name + " --help')\n");
 }
@@ -59,7 +47,7 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
   if (*request == "--version") {
     system.writeOutput(std::string(info.version) + '\n' + kLicence + '\n');
   } else {
-    system.writeOutput(std::string(info.usage) + '\n' + kUsageFooter + '\n');
+    system.writeOutput(std::string(info.usage) + "\n\n" + std::string(system.usageNotes()) + '\n');
   }
   return kExitCompleted;
 }

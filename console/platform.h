@@ -195,7 +195,8 @@ class System {
   virtual std::optional<std::string> environment(std::string_view name) = 0;
   // The user's home directory, for a leading "~" in paths; empty when unknown.
   virtual std::string homeDirectory() = 0;
-  // Reads the whole file at a host path into `text`. Returns the reason, in
+  // Reads the whole file at a host path into `text`, in UTF-8 (a host whose
+  // files may be in another encoding converts them). Returns the reason, in
   // the system's words, when it cannot.
   virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
   // The absolute form of a host path, links resolved where it exists.
@@ -204,6 +205,9 @@ class System {
   // take is dropped.
   virtual void writeOutput(std::string_view text) = 0;
   virtual void writeError(std::string_view text) = 0;
+  // What --help says after the program's own usage: the keys, the exit
+  // statuses and the environment as this host serves them.
+  virtual std::string_view usageNotes() = 0;
 };
 
 // The parts of one run on a host, owned by the host.
@@ -232,6 +236,11 @@ class Host : public System {
   // that a signal ended dies of that signal here instead, so that a parent
   // sees it.
   virtual int exitStatus(const RunEnd& end) = 0;
+  // The program has said its last: the completion screen, a failure report,
+  // or why it could not run. Not called after help, the version, or a run
+  // ended from outside. A host whose window may close with the process keeps
+  // it here until the user has read it.
+  virtual void holdLastScreen() {}
 };
 
 }  // namespace vx

@@ -83,9 +83,15 @@ int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv) {
   CommandLine options;
-  if (auto status = handleCommandLine(argc, argv, info, options, host)) return *status;
+  if (auto status = handleCommandLine(argc, argv, info, options, host)) {
+    if (*status == kExitUsage) host.holdLastScreen();
+    return *status;
+  }
   DosboxMounts mounts;
-  if (!loadDosboxMounts(info.name, options, host, mounts)) return kExitUsage;
+  if (!loadDosboxMounts(info.name, options, host, mounts)) {
+    host.holdLastScreen();
+    return kExitUsage;
+  }
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
   if (options.answers) return printAnswers(host, info, drives);
   std::optional<std::string> noColor = host.environment("NO_COLOR");
@@ -99,6 +105,7 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   host.finish();
   reportRunEnd(host, info.name, end, run.errorsOnScreen);
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
+  if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);
 }
 

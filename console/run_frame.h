@@ -16,7 +16,8 @@ namespace vx {
 // error, and the run does not start: status 2. Otherwise the run's notice (the
 // input ended early) goes to standard error after "`info.name`: ", and so does
 // the failure report when the screen is a log, for scripts that do not read
-// the screen.
+// the screen. After the completion screen, a failure report or a status 2 the
+// host may hold the last screen (Host::holdLastScreen).
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv);
 

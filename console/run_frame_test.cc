@@ -151,5 +151,41 @@ TEST_F(RunFrameTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
   EXPECT_EQ(host.error, "") << "a stop is not a failure";
 }
 
+TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;
+    MemoryInput::Step input;
+    int status;
+    int holds;
+  };
+  const Case cases[] = {
+      {"completed", {}, std::string("y\n"), kExitCompleted, 1},
+      {"DOSBox configuration", {"--dosbox=/none.conf"}, std::string(), kExitUsage, 1},
+      {"bad argument", {"--bogus"}, std::string(), kExitUsage, 1},
+      {"help", {"--help"}, std::string(), kExitCompleted, 0},
+      {"version", {"--version"}, std::string(), kExitCompleted, 0},
+      {"break", {}, StopRequest{StopRequest::Kind::kBreak}, kExitBreak, 0},
+      {"hang-up", {}, StopRequest{StopRequest::Kind::kHangUp}, kExitHangUp, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    fresh.input.then(c.input);
+    std::vector<const char*> argv = c.arguments;
+    argv.insert(argv.begin(), "prog");
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+              c.status)
+        << c.name;
+    EXPECT_EQ(fresh.holds, c.holds) << c.name;
+  }
+  MemoryPlatform failing;
+  failing.input.then(std::string("y\n"));
+  failing.files.fault =
+      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
+  const char* argv[] = {"prog"};
+  EXPECT_EQ(runMain(failing, kInfo, oneQuestion, 1, argv), kExitFailure);
+  EXPECT_EQ(failing.holds, 1) << "after the failure report";
+}
+
 }  // namespace
 }  // namespace vx

@@ -101,6 +101,19 @@ class PosixHost : public Host {
     return *files_;
   }
 
+  std::string_view usageNotes() override {
+    return R"(Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it. Ctrl-C ends the program at once (status 130); before the
+last answer nothing is written. A signal that comes while the files are
+written takes effect at the next screen output: the file in progress is
+completed and put in place first.
+
+Exit status: 0 completed, 1 failure report, input ended early or (with
+--answers) no usable file, 2 bad arguments or a DOSBox configuration that
+cannot be used, 130 interrupted, 129 hang-up (the terminal closed), 128+N
+ended by signal N.)";
+  }
+
   HostRun start(const DriveMap& drives, bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);

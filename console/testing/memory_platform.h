@@ -61,6 +61,7 @@ class MemoryPlatform : public Host {
   std::optional<std::string> readFile(const std::string& path, std::string& text) override;
   void writeOutput(std::string_view text) override { output += text; }
   void writeError(std::string_view text) override { error += text; }
+  std::string_view usageNotes() override { return "Exit status: as this host has them."; }
 
   std::string absolutePath(const std::string& path) override { return path; }
   HostRun start(const DriveMap& drives, bool noColor) override;
@@ -69,6 +70,7 @@ class MemoryPlatform : public Host {
     return files;
   }
   void finish() override { finished = true; }
+  void holdLastScreen() override { ++holds; }
   int exitStatus(const RunEnd& end) override;
 
   std::map<std::string, std::string, std::less<>> variables;
@@ -88,6 +90,7 @@ class MemoryPlatform : public Host {
   bool started = false;               // the terminal taken over
   bool noColor = false;
   bool finished = false;
+  int holds = 0;                 // holdLastScreen() calls
   std::optional<int> endedWith;  // the status exitStatus() was asked for
 };
 

@@ -12,6 +12,7 @@
 #include "plain_text_display.h"
 #include "run_end.h"
 #include "run_frame.h"
+#include "win32_control.h"
 #include "win32_display.h"
 #include "win32_file_system.h"
 #include "win32_input.h"
@@ -20,6 +21,22 @@
 namespace vx {
 
 namespace {
+
+constexpr const char* kUsageNotes =
+    R"(Drives: a drive letter that no mount and no VORTELIX_DRIVE_<letter> maps is
+the real drive of that letter.
+NO_COLOR: every cell is drawn in the console's own colours.
+
+Keys: Backspace or Left erase the last character, Esc the whole answer,
+Enter ends it; Ctrl-C or Ctrl-Break ends the program at once without
+writing anything, and so does closing the console window.
+
+Started on its own (from Explorer), the program keeps its console window
+open after the last screen until a key is pressed.
+
+Exit status: 0 completed, 1 failure report, input ended early or (with
+--answers) no usable file, 2 bad arguments or a DOSBox configuration that
+cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window closed.)";
 
 class WindowsHost : public Host {
  public:
@@ -55,6 +72,8 @@ class WindowsHost : public Host {
       text.append(buffer, n);
     }
     CloseHandle(file);
+    // Saved by a Windows editor, it may be in the ANSI code page.
+    text = utf8FromFileText(std::move(text), GetACP());
     return reason;
   }
 
@@ -72,19 +91,24 @@ class WindowsHost : public Host {
 
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
+  std::string_view usageNotes() override { return kUsageNotes; }
 
-  HostRun start(const DriveMap& drives, bool) override {
+  HostRun start(const DriveMap& drives, bool noColor) override {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     bool console = GetConsoleMode(output, &mode) != 0;
     if (console) {
-      display_ = std::make_unique<ConsoleDisplay>(output);
+      display_ = std::make_unique<ConsoleDisplay>(output, noColor);
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
           [output](std::string& bytes) { writeAll(output, bytes); });
     }
-    installControlHandler();
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
+    files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
+    installControlHandler([this] {
+      files_->abandonAll();
+      input_->restoreMode();
+    });
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
@@ -99,6 +123,7 @@ class WindowsHost : public Host {
 
   void finish() override { input_->restoreMode(); }
   int exitStatus(const RunEnd& end) override { return end.exitStatus; }
+  void holdLastScreen() override;
 
  private:
   static void write(DWORD stream, std::string_view text) {
@@ -110,6 +135,51 @@ class WindowsHost : public Host {
   std::unique_ptr<WindowsInput> input_;
   std::unique_ptr<WindowsFileSystem> files_;
 };
+
+// A console that this process alone has was opened for it, as by a
+// double-click, and closes when it ends.
+bool ownsItsConsole() {
+  DWORD processes[2];
+  DWORD mode = 0;
+  return GetConsoleProcessList(processes, 2) == 1 &&
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
+
+bool isKeyPress(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
+  WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+  return key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU && key != VK_CAPITAL;
+}
+
+void WindowsHost::holdLastScreen() {
+  if (!ownsItsConsole()) return;
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  GetConsoleScreenBufferInfo(output, &info);
+  DWORD mode = 0;
+  GetConsoleMode(input, &mode);
+  SetConsoleMode(input, ENABLE_PROCESSED_INPUT);
+  FlushConsoleInputBuffer(input);  // keys typed during the run do not count
+  std::wstring line = info.dwCursorPosition.X != 0 ? L"\r\n" : L"";
+  line += L"Press any key to close this window";
+  SetConsoleTextAttribute(output, FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE);
+  DWORD written = 0;
+  WriteConsoleW(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  SetConsoleTextAttribute(output, info.wAttributes);
+  if (!controlEvent()) installControlHandler({});
+  // A key, or a break or the window closed, which keep the run's status.
+  HANDLE handles[] = {input, controlEvent()};
+  for (;;) {
+    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0) break;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &count)) break;
+    if (count == 1 && isKeyPress(record)) break;
+  }
+  SetConsoleMode(input, mode);
+}
 
 // The arguments in UTF-8, from the command line in wide characters.
 std::vector<std::string> wideArguments() {

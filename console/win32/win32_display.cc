@@ -1,13 +1,15 @@
 #include "win32_display.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "win32_control.h"
 #include "win32_mappings.h"
 
 namespace vx {
 
-ConsoleDisplay::ConsoleDisplay(HANDLE output) : output_(output) {
+ConsoleDisplay::ConsoleDisplay(HANDLE output, bool noColor) : output_(output), noColor_(noColor) {
   queryWindow();
   width_ = columns_ >= 80 ? 80 : 40;
 }
@@ -74,7 +76,8 @@ void ConsoleDisplay::flush() {
     for (int column = 1; column <= width_; ++column) {
       const Cell& cell = screen_->cell(row, column);
       cells[column - 1].Char.UnicodeChar = static_cast<WCHAR>(cell.character);
-      cells[column - 1].Attributes = consoleAttribute(cell.attribute);
+      cells[column - 1].Attributes =
+          noColor_ ? saved_.wAttributes : consoleAttribute(cell.attribute);
     }
     COORD origin = cellOf(windowRow(row), 1);
     SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1),
@@ -101,6 +104,9 @@ void ConsoleDisplay::settle() {
 }
 
 void writeAll(HANDLE output, std::string& bytes) {
+  // Only a pipe can hold a write back for long: nobody reads it.
+  std::optional<BlockingCall> blocking;
+  if (!bytes.empty() && GetFileType(output) == FILE_TYPE_PIPE) blocking.emplace();
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;

@@ -16,8 +16,9 @@ namespace vx {
 class ConsoleDisplay : public Display {
  public:
   // Draws on the console screen buffer `output`. The grid is 80 columns wide
-  // in a window of at least 80, else 40.
-  explicit ConsoleDisplay(HANDLE output);
+  // in a window of at least 80, else 40. With `noColor` every cell has the
+  // attributes the console had at start.
+  ConsoleDisplay(HANDLE output, bool noColor);
 
   int width() override { return width_; }
   std::pair<int, int> startCursor() override { return {1, 1}; }
@@ -51,9 +52,11 @@ class ConsoleDisplay : public Display {
   int viewTop_ = 1;  // the grid row on the window's first row
   std::array<bool, kScreenRows + 1> dirty_{};
   bool cursorShown_ = true;
+  bool noColor_;
 };
 
 // Writes all of `bytes` to `output`, as far as it takes them, and clears them.
+// A pipe that nobody reads holds it until a break ends the process.
 void writeAll(HANDLE output, std::string& bytes);
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "ascii.h"
 #include "dos_path.h"
+#include "win32_control.h"
 #include "win32_mappings.h"
 
 namespace vx {
@@ -27,8 +28,13 @@ std::string absolute(const std::string& path) {
   return result;
 }
 
+// The name the system's calls take for an absolute host path in UTF-8.
+std::wstring hostName(const std::string& path) {
+  return longPathForm(wide(path));
+}
+
 bool isDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  DWORD attributes = GetFileAttributesW(hostName(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -47,12 +53,28 @@ bool isDeviceName(std::string name) {
          name[3] >= '1' && name[3] <= '9';
 }
 
-std::wstring temporaryName(const std::wstring& target) {
+std::wstring temporaryName(const std::string& target) {
   static std::mt19937_64 random{std::random_device{}()};
-  size_t separator = target.find_last_of(L"\\/");
-  return target.substr(0, separator + 1) +
-         wide(replacementFileName(narrow(target.substr(separator + 1)), random()));
+  size_t separator = target.find_last_of("\\/");
+  return hostName(target.substr(0, separator + 1) +
+                  replacementFileName(target.substr(separator + 1), random()));
 }
+
+DWORD volumeFlags(const std::wstring& path) {
+  wchar_t volume[MAX_PATH * 4];
+  DWORD flags = 0;
+  if (GetVolumePathNameW(path.c_str(), volume, static_cast<DWORD>(std::size(volume)))) {
+    GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+  }
+  return flags;
+}
+
+// What a replacement keeps of the file it replaces, as the POSIX host keeps
+// a file's permissions.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+// How long, and how often, a target that another process holds is tried.
+constexpr DWORD kRetryForMs = 1000;
+constexpr DWORD kRetryStepMs = 20;
 
 }  // namespace
 
@@ -82,7 +104,10 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
 }
 
 DosError WindowsFileSystem::failed() {
-  DWORD error = GetLastError();
+  return failedWith(GetLastError());
+}
+
+DosError WindowsFileSystem::failedWith(DWORD error) {
   reason_ = systemMessage(error);
   return dosErrorForWindows(error);
 }
@@ -102,7 +127,7 @@ std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::s
     return host.error;
   }
   HANDLE file =
-      CreateFileW(wide(host.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+      CreateFileW(hostName(host.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return failed();
   bytes.clear();
@@ -131,7 +156,7 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
     reason_ = host.reason;
     return host.error;
   }
-  std::wstring target = wide(host.path);
+  std::wstring target = hostName(host.path);
   std::string fileName = host.path.substr(host.path.find_last_of("\\/") + 1);
   OpenFile file{INVALID_HANDLE_VALUE, {}, target};
   if (isDeviceName(fileName)) {
@@ -146,12 +171,16 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
       return kAccessDenied;
     }
     do {
-      file.temporary = temporaryName(target);
+      file.temporary = temporaryName(host.path);
       file.file = CreateFileW(file.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     } while (file.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
   }
-  if (file.file == INVALID_HANDLE_VALUE) return failed();
+  if (file.file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    reason_ = systemMessage(error);
+    return dosErrorForCreate(error, volumeFlags(target));
+  }
   handle = nextHandle_++;
   open_[handle] = std::move(file);
   return std::nullopt;
@@ -193,12 +222,46 @@ std::optional<DosError> WindowsFileSystem::close(int handle) {
     error = flushError.diskFull ? flushError : kWriteFault;
   }
   CloseHandle(file.file);
-  if (!error && !MoveFileExW(file.temporary.c_str(), file.target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = failed();
-  }
+  if (!error) error = moveInPlace(file);
   if (error) DeleteFileW(file.temporary.c_str());
   return error;
+}
+
+std::optional<DosError> WindowsFileSystem::moveInPlace(const OpenFile& file) {
+  DWORD kept = GetFileAttributesW(file.target.c_str());
+  if (kept != INVALID_FILE_ATTRIBUTES && (kept & kKeptAttributes)) {
+    SetFileAttributesW(file.temporary.c_str(), kept & kKeptAttributes);
+  }
+  auto move = [&] {
+    return MoveFileExW(file.temporary.c_str(), file.target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  };
+  if (move()) return std::nullopt;
+  DWORD error = GetLastError();
+  if (!worthRetrying(error, GetFileAttributesW(file.target.c_str()))) return failedWith(error);
+  replacing_ = file.temporary;
+  BlockingCall blocking;
+  DWORD start = GetTickCount();
+  bool moved = false;
+  while (!moved && GetTickCount() - start < kRetryForMs) {
+    // A break ends the run here and now, the old file kept.
+    if (requestedExitStatus() != 0) endForRequest();
+    Sleep(kRetryStepMs);
+    moved = move();
+    if (!moved) error = GetLastError();
+    if (!moved && !worthRetrying(error, GetFileAttributesW(file.target.c_str()))) break;
+  }
+  replacing_.clear();
+  if (moved) return std::nullopt;
+  return failedWith(error);
+}
+
+void WindowsFileSystem::abandonAll() {
+  for (auto& [handle, file] : open_) {
+    CloseHandle(file.file);
+    if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
+  }
+  if (!replacing_.empty()) DeleteFileW(replacing_.c_str());
 }
 
 void WindowsFileSystem::discard(int handle) {

@@ -1,7 +1,9 @@
 // Output files on Windows: a DOS path is the host's own path, its drive letter
 // the real drive, unless a DOSBox mount or VORTELIX_DRIVE_<letter> maps the
 // drive onto a directory. A file is replaced whole: written beside the old
-// one, flushed, and moved over it; a device name is written in place.
+// one, flushed, given the old one's hidden and system attributes, and moved
+// over it, tried again for a moment while another process holds the old one;
+// a device name is written in place. Paths beyond MAX_PATH are served.
 #pragma once
 
 #include <windows.h>
@@ -53,9 +55,15 @@ class WindowsFileSystem : public FileSystem {
   std::string hostPath(std::string_view dosPath) override;
   std::string lastErrorReason() override { return reason_; }
 
+  // Drops every file unfinished, the one being moved in place too; for the
+  // control handler's thread, while the main thread is held in a blocking
+  // call.
+  void abandonAll();
+
  private:
-  // The DOS error for the thread's last error, its message kept.
+  // The DOS error for the thread's last error, or for `error`, its message kept.
   DosError failed();
+  DosError failedWith(DWORD error);
 
   struct OpenFile {
     HANDLE file;
@@ -63,8 +71,11 @@ class WindowsFileSystem : public FileSystem {
     std::wstring target;
   };
 
+  std::optional<DosError> moveInPlace(const OpenFile& file);
+
   WindowsDrives drives_;
   std::map<int, OpenFile> open_;
+  std::wstring replacing_;  // the temporary whose move is being tried again
   int nextHandle_ = 1;
   std::string reason_;
 };

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "memory_console.h"
 #include "output_files.h"
+#include "win32_mappings.h"
 
 namespace vx {
 namespace {
@@ -77,6 +79,40 @@ TEST_F(WindowsFileSystemTest, FailuresOfTheTables) {
   drives_.kinds[3] = MountKind::kWriteProtected;
   EXPECT_EQ(writeWhole("D:\\X", "x"), 70);
   SetFileAttributesW((dir_ / "d" / "RO").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFileSystemTest, AReplacementKeepsHiddenAndSystemAndDeepPathsAreServed) {
+  fs::path bat = dir_ / "d" / "VORTELIX.BAT";
+  std::ofstream(bat) << "old";
+  SetFileAttributesW(bat.wstring().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  EXPECT_EQ(writeWhole("D:\\VORTELIX.BAT", "new"), 0);
+  EXPECT_EQ(read(bat), "new");
+  DWORD attributes = GetFileAttributesW(bat.wstring().c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  EXPECT_EQ(writeWhole("D:\\PLAIN", "x"), 0);
+  EXPECT_EQ(GetFileAttributesW((dir_ / "d" / "PLAIN").wstring().c_str()) &
+                (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+            0u);
+
+  // A mapped drive deep enough that its files lie beyond MAX_PATH.
+  std::vector<fs::path> levels{dir_ / "d"};
+  while (levels.back().string().size() < MAX_PATH + 20) {
+    levels.push_back(levels.back() / "DDDDDDDD");
+    ASSERT_TRUE(CreateDirectoryW(longPathForm(levels.back().wstring()).c_str(), nullptr));
+  }
+  size_t mapped = levels.size() - 8;
+  drives_.mapped[4] = levels[mapped].string();
+  std::wstring file = longPathForm((levels.back() / "VORTELIX.CFG").wstring());
+  EXPECT_EQ(
+      writeWhole("E:\\" + fs::relative(levels.back(), levels[mapped]).string() + "\\VORTELIX.CFG",
+                 "deep"),
+      0);
+  EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  DeleteFileW(file.c_str());
+  for (size_t level = levels.size() - 1; level > 0; --level) {
+    RemoveDirectoryW(longPathForm(levels[level].wstring()).c_str());
+  }
 }
 
 TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {

@@ -1,38 +1,12 @@
 #include "win32_input.h"
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
+#include "win32_control.h"
 #include "win32_mappings.h"
 
 namespace vx {
-
-namespace {
-
-// The request's kind plus one, or 0 for none.
-std::atomic<int> stopRequest{0};
-HANDLE stopEvent = nullptr;  // set with the request, for a waiting reader
-
-BOOL WINAPI onControl(DWORD event) {
-  bool closing =
-      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-  StopRequest::Kind kind = closing ? StopRequest::Kind::kHangUp : StopRequest::Kind::kBreak;
-  int expected = 0;
-  stopRequest.compare_exchange_strong(expected, static_cast<int>(kind) + 1);
-  SetEvent(stopEvent);
-  // The process ends when this returns from a close: wait for the program
-  // to give the console back and exit first.
-  if (closing) Sleep(INFINITE);
-  return TRUE;
-}
-
-}  // namespace
-
-void installControlHandler() {
-  stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  SetConsoleCtrlHandler(onControl, TRUE);
-}
 
 WindowsInput::WindowsInput(HANDLE input) : input_(input) {
   console_ = GetConsoleMode(input_, &savedMode_) != 0;
@@ -45,27 +19,37 @@ WindowsInput::~WindowsInput() {
   restoreMode();
 }
 
-void WindowsInput::restoreMode() {
+void WindowsInput::restoreMode() const {
   if (console_) SetConsoleMode(input_, savedMode_);
 }
 
 InputPort::Wait WindowsInput::wait(int timeoutMs) {
-  if (stopRequest.load() != 0) return Wait::kEvent;
-  if (!console_) {
-    // A lone Esc byte is the Esc key when nothing follows it yet.
-    DWORD available = 0;
-    if (timeoutMs >= 0 && PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) &&
-        available == 0) {
-      return Wait::kTimedOut;
-    }
-    return Wait::kReady;
-  }
-  HANDLE handles[] = {input_, stopEvent};
+  HANDLE stop = controlEvent();
+  if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) return Wait::kEvent;
+  if (!console_) return waitForPipe(timeoutMs);
+  HANDLE handles[] = {input_, stop};
   DWORD which = WaitForMultipleObjects(2, handles, FALSE,
                                        timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs));
   if (which == WAIT_OBJECT_0) return Wait::kReady;
   if (which == WAIT_TIMEOUT) return Wait::kTimedOut;
   return Wait::kEvent;
+}
+
+// A pipe cannot be waited on together with an event: it is looked at every
+// few milliseconds, so that a break is seen while its writer stays silent.
+InputPort::Wait WindowsInput::waitForPipe(int timeoutMs) {
+  constexpr DWORD kStepMs = 10;
+  DWORD start = GetTickCount();
+  for (;;) {
+    DWORD available = 0;
+    // A file, the pipe's end, or bytes waiting: read() takes them at once.
+    if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
+      return Wait::kReady;
+    }
+    DWORD waited = GetTickCount() - start;
+    if (timeoutMs >= 0 && waited >= static_cast<DWORD>(timeoutMs)) return Wait::kTimedOut;
+    if (WaitForSingleObject(controlEvent(), kStepMs) == WAIT_OBJECT_0) return Wait::kEvent;
+  }
 }
 
 void WindowsInput::readRecords(Input& input) {
@@ -94,16 +78,16 @@ void WindowsInput::read(Input& input) {
   DWORD n = 0;
   if (ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0) {
     input.bytes.assign(buffer, n);
-  } else {
-    input.ended = true;
+    return;
   }
+  // The Ctrl-C that ends a pipe's writer may reach this process a moment
+  // after the end it caused: the break goes first.
+  constexpr DWORD kBreakAfterEndMs = 200;
+  if (WaitForSingleObject(controlEvent(), kBreakAfterEndMs) != WAIT_OBJECT_0) input.ended = true;
 }
 
 std::optional<StopRequest> WindowsInput::takeStopRequest() {
-  int request = stopRequest.exchange(0);
-  if (request == 0) return std::nullopt;
-  ResetEvent(stopEvent);
-  return StopRequest{static_cast<StopRequest::Kind>(request - 1)};
+  return takeControlRequest();
 }
 
 bool WindowsInput::takeResize() {

@@ -1,6 +1,6 @@
 // Keys from standard input on Windows: console input records by virtual-key
 // code, or the bytes of a pipe or file. Ctrl-C and Ctrl-Break come through
-// the console control handler as the break request; closing the console
+// the console control handler (win32_control.h) as the break request; closing the console
 // window ends the run as a hang-up does.
 #pragma once
 
@@ -9,10 +9,6 @@
 #include "platform.h"
 
 namespace vx {
-
-// Installs the console control handler. It runs on a thread of its own: it
-// sets an atomic request and an event that a waiting input wakes on.
-void installControlHandler();
 
 class WindowsInput : public InputPort {
  public:
@@ -33,11 +29,13 @@ class WindowsInput : public InputPort {
   void suspend() override {}
   void discardTypeAhead() override;
 
-  // Gives the console its input mode from before.
-  void restoreMode();
+  // Gives the console its input mode from before; safe on the control
+  // handler's thread while the main thread is held in a blocking call.
+  void restoreMode() const;
 
  private:
   void readRecords(Input& input);
+  Wait waitForPipe(int timeoutMs);
 
   HANDLE input_;
   bool console_ = false;

@@ -28,9 +28,45 @@ WORD consoleAttribute(uint8_t pcAttribute) {
 
 DosError dosErrorForWindows(DWORD error) {
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+  if (error == ERROR_INVALID_NAME) return kPathNotFound;
   if (error >= 19 && error <= 31) return {true, static_cast<int>(error - 19)};
   if (error <= 18) return {false, static_cast<int>(error)};
   return kOtherError;
+}
+
+DosError dosErrorForCreate(DWORD error, DWORD volumeFlags) {
+  if (error == ERROR_ACCESS_DENIED && (volumeFlags & FILE_READ_ONLY_VOLUME)) return kWriteProtected;
+  return dosErrorForWindows(error);
+}
+
+bool worthRetrying(DWORD error, DWORD targetAttributes) {
+  if (error == ERROR_SHARING_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  // A name being deleted by another run has no attributes to read.
+  return targetAttributes == INVALID_FILE_ATTRIBUTES ||
+         (targetAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+std::wstring longPathForm(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  if (path.size() < MAX_PATH || path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
+std::string utf8FromFileText(std::string text, UINT codePage) {
+  if (text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                          static_cast<int>(text.size()), nullptr, 0) > 0) {
+    return text;
+  }
+  int size =
+      MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring converted(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), converted.data(),
+                      size);
+  return narrow(converted);
 }
 
 std::wstring wide(std::string_view text) {

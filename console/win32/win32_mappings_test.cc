@@ -71,11 +71,61 @@ TEST(DosErrorForWindows, SystemDeviceAndFullDisk) {
       {ERROR_DISK_FULL, 61},
       {ERROR_HANDLE_DISK_FULL, 61},
       {ERROR_SHARING_VIOLATION, 51},
-      {ERROR_INVALID_NAME, 51},
+      {ERROR_INVALID_NAME, 76},  // as POSIX finds no such path
   };
   for (auto [error, failure] : cases) {
     EXPECT_EQ(failureForDosError(dosErrorForWindows(error)), failure) << error;
   }
+}
+
+TEST(DosErrorForCreate, AReadOnlyVolumeIsWriteProtected) {
+  EXPECT_EQ(failureForDosError(dosErrorForCreate(ERROR_ACCESS_DENIED, FILE_READ_ONLY_VOLUME)), 70);
+  EXPECT_EQ(failureForDosError(dosErrorForCreate(ERROR_ACCESS_DENIED, 0)), 75);
+  EXPECT_EQ(failureForDosError(dosErrorForCreate(ERROR_PATH_NOT_FOUND, FILE_READ_ONLY_VOLUME)), 76);
+}
+
+TEST(WorthRetrying, OnlyWhatAnotherProcessMayHoldForAMoment) {
+  const struct {
+    DWORD error;
+    DWORD attributes;
+    bool retried;
+  } cases[] = {
+      {ERROR_SHARING_VIOLATION, FILE_ATTRIBUTE_NORMAL, true},
+      {ERROR_SHARING_VIOLATION, FILE_ATTRIBUTE_READONLY, true},
+      {ERROR_ACCESS_DENIED, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN, true},
+      {ERROR_ACCESS_DENIED, INVALID_FILE_ATTRIBUTES, true},  // being deleted
+      {ERROR_ACCESS_DENIED, FILE_ATTRIBUTE_READONLY, false},
+      {ERROR_ACCESS_DENIED, FILE_ATTRIBUTE_DIRECTORY, false},
+      {ERROR_PATH_NOT_FOUND, FILE_ATTRIBUTE_NORMAL, false},
+      {ERROR_DISK_FULL, FILE_ATTRIBUTE_NORMAL, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(worthRetrying(c.error, c.attributes), c.retried) << c.error << " " << c.attributes;
+  }
+}
+
+TEST(LongPathForm, BeyondMaxPathOnly) {
+  std::wstring deep = L"C:\\" + std::wstring(MAX_PATH, L'd') + L"\\VORTELIX.CFG";
+  std::wstring share = L"\\\\server\\share\\" + std::wstring(MAX_PATH, L's');
+  std::wstring shortPath(MAX_PATH - 1, L'x');
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"C:\\COMM\\VORTELIX.CFG", L"C:\\COMM\\VORTELIX.CFG"},
+      {L"C:/COMM/X", L"C:\\COMM\\X"},
+      {shortPath, shortPath},
+      {deep, L"\\\\?\\" + deep},
+      {L"\\\\?\\" + deep, L"\\\\?\\" + deep},
+      {share, L"\\\\?\\UNC\\server\\share\\" + std::wstring(MAX_PATH, L's')},
+  };
+  for (const auto& [path, form] : cases) EXPECT_EQ(longPathForm(path), form) << narrow(path);
+}
+
+TEST(Utf8FromFileText, ValidUtf8StaysElseTheAnsiCodePage) {
+  const std::string utf8 = std::string("C:\\Donn\xc3\xa9") + "es\n";
+  const std::string ansi = std::string("C:\\Donn\xe9") + "es\n";  // Windows-1252
+  EXPECT_EQ(utf8FromFileText(utf8, 1252), utf8);
+  EXPECT_EQ(utf8FromFileText(ansi, 1252), utf8);
+  EXPECT_EQ(utf8FromFileText("", 1252), "");
+  EXPECT_EQ(narrow(wide(utf8)), utf8);
 }
 
 }  // namespace
