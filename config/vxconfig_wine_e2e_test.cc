@@ -183,6 +183,34 @@ TEST_F(VxconfigUnderWine, ADriveMappedToANameBeyondAsciiGetsItsFile) {
   EXPECT_EQ(read(drive / "VORTELIX.BAT"), kTypicalBatchFile);
 }
 
+// Wine takes the profile from its prefix: for the processes that start while
+// its server runs, the prefix's volatile environment may name another, set
+// back to the prefix's own at once after the run.
+TEST_F(VxconfigUnderWine, AProfileBeyondAsciiIsTheHomeOfTheDosboxConfiguration) {
+  fs::path profile = driveC_ / "users" / ("Données-" + std::to_string(getpid()));
+  fs::create_directories(profile / "dos" / "COMM");
+  std::ofstream(work_ / "dosbox.conf") << "[autoexec]\nmount c ~/dos\n";
+  PtySession::Options ask = options_;
+  ask.arguments = {"cmd", "/c", "echo %USERPROFILE%"};
+  std::string own = runWithPipes(wine_, "", ask).output;
+  own = own.substr(0, own.find_first_of("\r\n"));
+  ASSERT_EQ(own.rfind("C:\\users\\", 0), 0u) << own;
+  std::string key = "'HKCU\\Volatile Environment' /v USERPROFILE /f /d ";
+  std::string script = wine_ + " reg add " + key + "'" + windowsName(profile) + "' >/dev/null && " +
+                       wine_ + " " + program_ + " '--dosbox=" + windowsName(work_ / "dosbox.conf") +
+                       "'; status=$?; " + wine_ + " reg add " + key + "'" + own +
+                       "' >/dev/null; exit $status";
+  PtySession::Options options = options_;
+  options.arguments = {"-c", script};
+  options.workingDirectory = (profile / "dos" / "COMM").string();
+  PipedRun run = runWithPipes("/bin/sh", typed(typicalAnswers()), options);
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(read(profile / "dos" / "COMM" / "VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(read(profile / "dos" / "VORTELIX.BAT"), kTypicalBatchFile) << "C: is ~/dos";
+  std::error_code ignored;
+  fs::remove_all(profile, ignored);
+}
+
 TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
   std::ofstream(driveC_ / "VORTELIX.BAT") << "old";
   PtySession::Options hide = options_;
