@@ -78,15 +78,15 @@ void WindowsInput::read(Input& input) {
   }
   char buffer[4096];
   DWORD n = 0;
-  bool read = false;
+  bool received = false;
   {
     // A pipe that cannot be looked into (Wine's, for one) comes here without
     // a wait: the read may be held until its writer moves.
     std::optional<BlockingCall> blocking;
     if (GetFileType(input_) == FILE_TYPE_PIPE) blocking.emplace();
-    read = ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0;
+    received = ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0;
   }
-  if (read) {
+  if (received) {
     input.bytes.assign(buffer, n);
     return;
   }
