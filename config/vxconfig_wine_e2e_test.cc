@@ -163,10 +163,14 @@ TEST_F(VxconfigUnderWine, CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
     ASSERT_TRUE(s.waitForText("Communications Mode")) << s.screenText();
     auto sentAt = std::chrono::steady_clock::now();
     s.type("\x03");
-    if (writerEnds) EXPECT_EQ(close(writer), 0);
+    if (writerEnds) {
+      EXPECT_EQ(close(writer), 0);
+    }
     EXPECT_EQ(s.waitExit(), 130) << s.screenText();
     EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(1));
-    if (!writerEnds) EXPECT_EQ(close(writer), 0);
+    if (!writerEnds) {
+      EXPECT_EQ(close(writer), 0);
+    }
     EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
     EXPECT_FALSE(fs::exists(driveC_ / "VORTELIX.BAT"));
     ASSERT_EQ(unlink(fifo.c_str()), 0);
