@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -145,31 +144,37 @@ TEST_F(VxconfigUnderWine, PipedAnswersWriteTheSameFiles) {
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "plain text";
 }
 
-// Disabled: under this Wine neither the typed Ctrl-C nor the terminal's
-// interrupt reaches the program's control handler while its standard input
-// is a pipe (the console reads nothing then), so the run is not ended here;
-// the host's side is the polled wait in win32_input.cc.
-TEST_F(VxconfigUnderWine, DISABLED_CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
-  fs::path fifo = work_ / "answers";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int writer = open(fifo.c_str(), O_RDWR);  // held open: the program waits for more
-  ASSERT_GE(writer, 0);
-  ASSERT_EQ(write(writer, "2\r", 2), 2);
-  PtySession::Options options = options_;
-  options.arguments = {"-c", "exec " + wine_ + " " + program_ + " < answers"};
-  PtySession s("/bin/sh", options);
-  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
-  ASSERT_TRUE(s.waitForText("Communications Mode")) << s.screenText();
-  // Ctrl-C typed, and the interrupt a terminal sends the processes of a
-  // pipeline: Wine's console acts on neither alone while no one reads it.
-  s.type("\x03");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  auto sentAt = std::chrono::steady_clock::now();
-  ASSERT_EQ(kill(s.pid(), SIGINT), 0);
-  EXPECT_EQ(s.waitExit(), 130);
-  EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(1));
-  close(writer);
-  EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
+// Wine cannot look into a pipe before reading it, so the program is held in
+// the read itself when the break comes. Typed in the terminal, the Ctrl-C
+// reaches the program as the interrupt of its foreground processes; in a
+// pipeline the same Ctrl-C ends the writer, so its end may come first.
+TEST_F(VxconfigUnderWine, CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
+  for (bool writerEnds : {false, true}) {
+    SCOPED_TRACE(writerEnds ? "the writer ends with it" : "the writer stays");
+    fs::path fifo = work_ / "answers";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int writer = open(fifo.c_str(), O_RDWR);  // held open: the program waits for more
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "2\r", 2), 2);
+    PtySession::Options options = options_;
+    options.arguments = {"-c", "exec " + wine_ + " " + program_ + " < answers"};
+    PtySession s("/bin/sh", options);
+    ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+    ASSERT_TRUE(s.waitForText("Communications Mode")) << s.screenText();
+    auto sentAt = std::chrono::steady_clock::now();
+    s.type("\x03");
+    if (writerEnds) {
+      EXPECT_EQ(close(writer), 0);
+    }
+    EXPECT_EQ(s.waitExit(), 130) << s.screenText();
+    EXPECT_LT(std::chrono::steady_clock::now() - sentAt, std::chrono::seconds(1));
+    if (!writerEnds) {
+      EXPECT_EQ(close(writer), 0);
+    }
+    EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
+    EXPECT_FALSE(fs::exists(driveC_ / "VORTELIX.BAT"));
+    ASSERT_EQ(unlink(fifo.c_str()), 0);
+  }
 }
 
 TEST_F(VxconfigUnderWine, ADriveMappedToANameBeyondAsciiGetsItsFile) {

@@ -1,6 +1,7 @@
 #include "win32_input.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "win32_control.h"
@@ -43,6 +44,7 @@ InputPort::Wait WindowsInput::waitForPipe(int timeoutMs) {
   for (;;) {
     DWORD available = 0;
     // A file, the pipe's end, or bytes waiting: read() takes them at once.
+    // A pipe that cannot be looked into is left to read() as well.
     if (!PeekNamedPipe(input_, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
       return Wait::kReady;
     }
@@ -76,7 +78,15 @@ void WindowsInput::read(Input& input) {
   }
   char buffer[4096];
   DWORD n = 0;
-  if (ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+  bool received = false;
+  {
+    // A pipe that cannot be looked into (Wine's, for one) comes here without
+    // a wait: the read may be held until its writer moves.
+    std::optional<BlockingCall> blocking;
+    if (GetFileType(input_) == FILE_TYPE_PIPE) blocking.emplace();
+    received = ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0;
+  }
+  if (received) {
     input.bytes.assign(buffer, n);
     return;
   }
