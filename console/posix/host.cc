@@ -64,21 +64,8 @@ class PosixHost : public Host {
   std::string homeDirectory() override { return environment("HOME").value_or(""); }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        int error = errno;
-        ::close(fd);
-        if (n < 0) return std::strerror(error);
-        return std::nullopt;
-      }
-      text.append(buffer, static_cast<size_t>(n));
-    }
+    if (int error = readWholeFile(path, text)) return std::strerror(error);
+    return std::nullopt;
   }
 
   std::string absolutePath(const std::string& path) override {

@@ -123,6 +123,23 @@ DosError dosErrorFor(int errorNumber) {
   }
 }
 
+int readWholeFile(const std::string& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  bytes.clear();
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = n < 0 ? errno : 0;
+      ::close(fd);
+      return error;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 DosError PosixFileSystem::failed(int errorNumber) {
   reason_ = std::strerror(errorNumber);
   return dosErrorFor(errorNumber);
@@ -146,21 +163,8 @@ std::optional<DosError> PosixFileSystem::read(std::string_view dosPath, std::str
   }
   HostPath host = resolveDosPath(dosPath, readable);
   if (host.error) return unresolved(host);
-  int fd = ::open(host.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failed(errno);
-  bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = errno;
-      ::close(fd);
-      if (n < 0) return failed(error);
-      return std::nullopt;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
+  if (int error = readWholeFile(host.path, bytes)) return failed(error);
+  return std::nullopt;
 }
 
 PosixFileSystem::~PosixFileSystem() {

@@ -20,6 +20,9 @@ namespace vx {
 // a failed create, write or close.
 DosError dosErrorFor(int errorNumber);
 
+// Reads the whole file at a host path into `bytes`: 0, or the error number.
+int readWholeFile(const std::string& path, std::string& bytes);
+
 // The system calls whose failures only a broken disk or a network file system
 // gives; a test puts failing ones in their place.
 struct FileCalls {
