@@ -24,7 +24,7 @@
 
 #include "dialogue_script.h"
 #include "pty_session.h"
-#include "wine_on_path.h"
+#include "wine_setting.h"
 
 namespace vx {
 namespace {
@@ -34,21 +34,17 @@ namespace fs = std::filesystem;
 class VxconfigUnderWine : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("VX_WINDOWS_BUILD");
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (!build || !prefix) GTEST_SKIP() << "run by tools/test-windows";
-    wine_ = wineOnPath();
+    std::optional<WineSetting> setting = wineSetting();
+    if (!setting) GTEST_SKIP() << "run by tools/test-windows";
+    wine_ = setting->wine;
     ASSERT_FALSE(wine_.empty()) << "neither wine nor wine64 on PATH";
-    program_ = std::string(build) + "/config/vxconfig.exe";
+    build_ = setting->build;
+    program_ = build_ + "/config/vxconfig.exe";
     // Under the prefix's drive C, so that C: is the real drive there.
-    driveC_ = fs::path(prefix) / "drive_c";
+    driveC_ = fs::path(setting->prefix) / "drive_c";
     work_ = driveC_ / ("vx-e2e-" + std::to_string(getpid()));
     fs::create_directories(work_);
-    options_.workingDirectory = work_.string();
-    build_ = build;
-    options_.environment = {std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all",
-                            "HOME=" + work_.string(), "LANG=C.UTF-8"};
-    options_.arguments = {program_};
+    options_ = wineOptions(*setting, work_.string(), program_);
   }
   // The Windows name of a path under the prefix's drive C.
   std::string windowsName(const fs::path& path) {

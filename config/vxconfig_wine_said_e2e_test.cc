@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pty_session.h"
-#include "wine_on_path.h"
+#include "wine_setting.h"
 
 namespace vx {
 namespace {
@@ -19,17 +19,13 @@ namespace fs = std::filesystem;
 class VxconfigUnderWineSays : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("VX_WINDOWS_BUILD");
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (!build || !prefix) GTEST_SKIP() << "run by tools/test-windows";
-    wine_ = wineOnPath();
+    std::optional<WineSetting> setting = wineSetting();
+    if (!setting) GTEST_SKIP() << "run by tools/test-windows";
+    wine_ = setting->wine;
     ASSERT_FALSE(wine_.empty()) << "neither wine nor wine64 on PATH";
-    work_ = fs::path(prefix) / "drive_c" / ("vx-said-" + std::to_string(getpid()));
+    work_ = fs::path(setting->prefix) / "drive_c" / ("vx-said-" + std::to_string(getpid()));
     fs::create_directories(work_);
-    options_.workingDirectory = work_.string();
-    options_.environment = {std::string("WINEPREFIX=") + prefix, "WINEDEBUG=-all",
-                            "HOME=" + work_.string()};
-    options_.arguments = {std::string(build) + "/config/vxconfig.exe"};
+    options_ = wineOptions(*setting, work_.string(), setting->build + "/config/vxconfig.exe");
   }
   void TearDown() override {
     std::error_code ignored;
