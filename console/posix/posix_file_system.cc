@@ -204,7 +204,7 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
   // than what the umask allows.
   int fd = createTemporary(*target, exists ? 0600 : 0666, temporary);
   if (fd < 0) return failed(errno);
-  int crashSlot = removeOnCrash(temporary.c_str());
+  open_[fd] = {temporary, *target, removeOnCrash(temporary.c_str())};
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
@@ -212,13 +212,10 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
     }
     if (calls_.fchmod(fd, existing.st_mode & 07777) != 0 && !permissionsUnsupported(errno)) {
       DosError error = failed(errno);
-      unlink(temporary.c_str());
-      forgetOnCrash(crashSlot);
-      ::close(fd);
+      discard(fd);
       return error;
     }
   }
-  open_[fd] = {temporary, *target, crashSlot};
   handle = fd;
   return std::nullopt;
 }

@@ -56,25 +56,11 @@ class WindowsHost : public Host {
   std::string homeDirectory() override { return environment("USERPROFILE").value_or(""); }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
-    text.clear();
-    char buffer[4096];
-    DWORD n = 0;
-    std::optional<std::string> reason;
-    for (;;) {
-      if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-        reason = systemMessage(GetLastError());
-        break;
-      }
-      if (n == 0) break;
-      text.append(buffer, n);
-    }
-    CloseHandle(file);
+    DWORD error = readWholeFile(wide(path), text);
+    if (error) return systemMessage(error);
     // Saved by a Windows editor, it may be in the ANSI code page.
     text = utf8FromFileText(std::move(text), GetACP());
-    return reason;
+    return std::nullopt;
   }
 
   std::string absolutePath(const std::string& path) override {

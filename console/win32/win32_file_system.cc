@@ -78,6 +78,27 @@ constexpr DWORD kRetryStepMs = 20;
 
 }  // namespace
 
+DWORD readWholeFile(const std::wstring& name, std::string& bytes) {
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  bytes.clear();
+  char buffer[4096];
+  DWORD n = 0;
+  DWORD error = 0;
+  while (error == 0) {
+    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+      error = GetLastError();
+    } else if (n == 0) {
+      break;
+    } else {
+      bytes.append(buffer, n);
+    }
+  }
+  CloseHandle(file);
+  return error;
+}
+
 WindowsDrives WindowsDrives::inWorkingDirectory(const DriveMap& map) {
   WindowsDrives drives;
   static_cast<DriveMap&>(drives) = map;
@@ -126,24 +147,8 @@ std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::s
     reason_ = host.reason;
     return host.error;
   }
-  HANDLE file =
-      CreateFileW(hostName(host.path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return failed();
-  bytes.clear();
-  char buffer[4096];
-  DWORD n = 0;
-  std::optional<DosError> error;
-  for (;;) {
-    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-      error = failed();
-      break;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, n);
-  }
-  CloseHandle(file);
-  return error;
+  if (DWORD error = readWholeFile(hostName(host.path), bytes)) return failedWith(error);
+  return std::nullopt;
 }
 
 WindowsFileSystem::~WindowsFileSystem() {

@@ -26,6 +26,10 @@ struct WindowsDrives : DriveMap {
   static WindowsDrives inWorkingDirectory(const DriveMap& drives = {});
 };
 
+// Reads the whole file that `name` (as the wide-character calls take it)
+// names into `bytes`: 0, or the system's error code.
+DWORD readWholeFile(const std::wstring& name, std::string& bytes);
+
 struct WindowsPath {
   std::string path;  // with an error, as far as it is known
   std::optional<DosError> error;
