@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "memory_console.h"
+
 namespace vx {
 namespace {
 
@@ -20,6 +22,36 @@ TEST(ProtocolMenu, RowsInFixedColumns) {
   EXPECT_EQ(protocolMenuRow(13), std::string(15, ' ') + "(13) Super8K-G/Batch         (26) " +
                                      "Hyperprotocol/Checksum    ");
   EXPECT_EQ(protocolNames[5], "Ymodem/batch");
+}
+
+// The menu on the screen holds the protocols the main program numbers so,
+// entry n beside entry n + 13, whatever the code's own table says.
+TEST(ProtocolMenu, ShowsTheTwentySixProtocolsUnderTheirNumbers) {
+  const char* const names[26] = {
+      "Xmodem/Checksum", "Xmodem/CRC",  "Ymodem/(1K Xmodem)", "Ymodem/CRC",
+      "Ymodem-G/Batch",  "Ymodem/batch", "Jmodem",            "Jmodem/Batch",
+      "Zmodem/Batch",    "Super8K",     "Super8K/Batch",      "Super8K-G",
+      "Super8K-G/Batch", "K9Xmodem",    "K9Xmodem/Batch",     "Cmodem",
+      "Cmodem/Batch",    "WXmodem",     "WXmodem/Batch",      "Tmodem/Batch",
+      "Puma/Batch",      "Nmodem",      "Nmodem/Batch",       "Megalink",
+      "Hyperprotocol/CRC", "Hyperprotocol/Checksum",
+  };
+  auto padded = [](std::string text, size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  auto entry = [&](int n, size_t width) {
+    return padded("(" + std::to_string(n) + ")", 5) + padded(names[n - 1], width);
+  };
+  MemoryHost host;
+  host.console.screen.openScreen();
+  showProtocolMenu(host.console);
+  for (int r = 1; r <= 13; ++r) {
+    EXPECT_EQ(host.row(r), std::string(15, ' ') + entry(r, 24) + entry(r + 13, 26) +
+                               std::string(5, ' '))
+        << "row " << r;
+  }
+  EXPECT_EQ(host.cursor(), std::make_pair(14, 1));
 }
 
 }  // namespace
