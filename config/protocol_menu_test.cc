@@ -28,13 +28,32 @@ TEST(ProtocolMenu, RowsInFixedColumns) {
 // entry n beside entry n + 13, whatever the code's own table says.
 TEST(ProtocolMenu, ShowsTheTwentySixProtocolsUnderTheirNumbers) {
   const char* const names[26] = {
-      "Xmodem/Checksum", "Xmodem/CRC",  "Ymodem/(1K Xmodem)", "Ymodem/CRC",
-      "Ymodem-G/Batch",  "Ymodem/batch", "Jmodem",            "Jmodem/Batch",
-      "Zmodem/Batch",    "Super8K",     "Super8K/Batch",      "Super8K-G",
-      "Super8K-G/Batch", "K9Xmodem",    "K9Xmodem/Batch",     "Cmodem",
-      "Cmodem/Batch",    "WXmodem",     "WXmodem/Batch",      "Tmodem/Batch",
-      "Puma/Batch",      "Nmodem",      "Nmodem/Batch",       "Megalink",
-      "Hyperprotocol/CRC", "Hyperprotocol/Checksum",
+      "Xmodem/Checksum",
+      "Xmodem/CRC",
+      "Ymodem/(1K Xmodem)",
+      "Ymodem/CRC",
+      "Ymodem-G/Batch",
+      "Ymodem/batch",
+      "Jmodem",
+      "Jmodem/Batch",
+      "Zmodem/Batch",
+      "Super8K",
+      "Super8K/Batch",
+      "Super8K-G",
+      "Super8K-G/Batch",
+      "K9Xmodem",
+      "K9Xmodem/Batch",
+      "Cmodem",
+      "Cmodem/Batch",
+      "WXmodem",
+      "WXmodem/Batch",
+      "Tmodem/Batch",
+      "Puma/Batch",
+      "Nmodem",
+      "Nmodem/Batch",
+      "Megalink",
+      "Hyperprotocol/CRC",
+      "Hyperprotocol/Checksum",
   };
   auto padded = [](std::string text, size_t width) {
     text.resize(width, ' ');
@@ -47,8 +66,8 @@ TEST(ProtocolMenu, ShowsTheTwentySixProtocolsUnderTheirNumbers) {
   host.console.screen.openScreen();
   showProtocolMenu(host.console);
   for (int r = 1; r <= 13; ++r) {
-    EXPECT_EQ(host.row(r), std::string(15, ' ') + entry(r, 24) + entry(r + 13, 26) +
-                               std::string(5, ' '))
+    EXPECT_EQ(host.row(r),
+              std::string(15, ' ') + entry(r, 24) + entry(r + 13, 26) + std::string(5, ' '))
         << "row " << r;
   }
   EXPECT_EQ(host.cursor(), std::make_pair(14, 1));
