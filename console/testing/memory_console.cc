@@ -137,6 +137,12 @@ int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string
   return failure;
 }
 
+std::optional<std::string> readDosFile(FileSystem& fileSystem, std::string_view dosName) {
+  std::string bytes;
+  if (fileSystem.read(dosName, bytes)) return std::nullopt;
+  return bytes;
+}
+
 std::string rowText(const ScreenState& screen, int r) {
   std::string text;
   for (int c = 1; c <= screen.width; ++c) text += static_cast<char>(screen.cell(r, c).character);

@@ -120,6 +120,10 @@ int failureOf(const std::function<void()>& action);
 // do: the failure, or 0. A file left unfinished is dropped.
 int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string_view text);
 
+// The bytes of the file a DOS name gives, read as the programs read it;
+// nothing when it cannot be read.
+std::optional<std::string> readDosFile(FileSystem& fileSystem, std::string_view dosName);
+
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
 

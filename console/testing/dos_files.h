@@ -1,0 +1,31 @@
+// For tests of the programs on this host: the files of a run by their DOS
+// names, read and written through the file system the programs use, so that
+// a test names each file as the programs do and not by where it lies.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "drive_map.h"
+#include "posix_file_system.h"
+
+namespace vx {
+
+class DosFiles {
+ public:
+  // The files of a run in `workingDirectory`, with the drives mapped as `drives`.
+  explicit DosFiles(const std::string& workingDirectory, const DriveMap& drives = {});
+
+  // Nothing when the file cannot be read.
+  std::optional<std::string> read(std::string_view dosName);
+  // Replaces the file whole with `bytes`: the failure, or 0.
+  int write(std::string_view dosName, std::string_view bytes);
+  // Where the programs put the file, as their messages name it.
+  std::string hostPath(std::string_view dosName) { return files_.hostPath(dosName); }
+
+ private:
+  PosixFileSystem files_;
+};
+
+}  // namespace vx
