@@ -37,7 +37,11 @@ std::optional<std::string> keywordAnswer(const std::string& line,
 
 bool answersForConfigFile(std::string_view bytes, std::string& answers, std::string& error) {
   std::optional<std::vector<std::string>> lines = fileLines(bytes);
-  if (!lines || lines->size() != kConfigLines) {
+  if (!lines) {
+    error = kNotFileLines;
+    return false;
+  }
+  if (lines->size() != kConfigLines) {
     error = "not the " + std::to_string(kConfigLines) + " lines that vxconfig writes";
     return false;
   }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "dialogue_script.h"
+#include "dos_files.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -252,44 +254,138 @@ TEST(VxconfigScripted, DosboxWithoutAFileIsAUsageError) {
   }
 }
 
+PipedRun printAnswers(const ScratchDirectory& dir, std::vector<std::string> environment = {}) {
+  PtySession::Options o = options(dir, std::move(environment));
+  o.arguments = {"--answers"};
+  return runWithPipes(PROGRAM_PATH, "", o);
+}
+
 // Runs `input` in a fresh directory, then --answers there and the answers
-// in another: both directories then hold the same files.
+// in another: both directories then hold the same files, and each answer
+// can be typed whole.
 void expectRoundTrip(const std::string& input) {
   ScratchDirectory first, second;
   ASSERT_EQ(runWithPipes(PROGRAM_PATH, input, options(first)).exitStatus, 0);
-  PtySession::Options o = options(first);
-  o.arguments = {"--answers"};
-  PipedRun printed = runWithPipes(PROGRAM_PATH, "", o);
+  PipedRun printed = printAnswers(first);
   ASSERT_EQ(printed.exitStatus, 0) << printed.errorOutput;
   EXPECT_EQ(printed.errorOutput, "");
+  for (size_t start = 0, end; (end = printed.output.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 255u) << "longer than an answer can be typed";
+  }
   ASSERT_EQ(runWithPipes(PROGRAM_PATH, printed.output, options(second)).exitStatus, 0);
-  EXPECT_EQ(first.read("VORTELIX.CFG"), second.read("VORTELIX.CFG")) << printed.output;
-  EXPECT_EQ(first.read("VORTELIX.BAT"), second.read("VORTELIX.BAT")) << printed.output;
+  DosFiles firstFiles(first.path()), secondFiles(second.path());
+  for (const char* name : {"VORTELIX.CFG", "\\VORTELIX.BAT"}) {
+    ASSERT_TRUE(firstFiles.read(name)) << name;
+    EXPECT_EQ(firstFiles.read(name), secondFiles.read(name)) << name << '\n' << printed.output;
+  }
 }
 
 TEST(VxconfigAnswers, RoundTrips) {
   expectRoundTrip(answers("C:\\"));
   expectRoundTrip("4\nd\n115200\n\"  C:\\A,B\n\"x,\"\n\ny\nb\nm\ny\ny\n26\n");  // fixed protocol
   expectRoundTrip("1\nm\n300\n\n\n\nn\nm\nc\nn\nn\n");  // the empty directory answers
+  // Directories as long as an answer can be: in quotes, closed where the
+  // closing quote fits, and typed whole.
+  std::string closed = "\" " + std::string(252, 'D') + '"';
+  std::string unclosed = '"' + std::string(253, 'P') + ',';
+  std::string longest = "C:\\" + std::string(252, 'V');
+  expectRoundTrip("3\nm\n2400\n" + closed + '\n' + unclosed + '\n' + longest + "\ny\nm\nc\ny\nn\n");
 }
 
 TEST(VxconfigAnswers, ANoFileOrADamagedOneIsNamedAndNothingPrinted) {
   ScratchDirectory d;
-  PtySession::Options o = options(d);
-  o.arguments = {"--answers"};
-  PipedRun missing = runWithPipes(PROGRAM_PATH, "", o);
+  DosFiles files(d.path());
+  PipedRun missing = printAnswers(d);
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.output, "");
   EXPECT_EQ(missing.errorOutput, "vxconfig: cannot read VORTELIX.CFG (" + d / "VORTELIX.CFG" +
                                      "): No such file or directory\n");
   ASSERT_EQ(runWithPipes(PROGRAM_PATH, answers("C:\\"), options(d)).exitStatus, 0);
-  std::string good = d.read("VORTELIX.CFG");
-  d.write("VORTELIX.CFG", good.replace(good.find("MODEM"), 5, "MODEL"));
-  PipedRun damaged = runWithPipes(PROGRAM_PATH, "", o);
+  std::string good = files.read("VORTELIX.CFG").value_or("");
+  ASSERT_EQ(files.write("VORTELIX.CFG", good.replace(good.find("MODEM"), 5, "MODEL")), 0);
+  PipedRun damaged = printAnswers(d);
   EXPECT_EQ(damaged.exitStatus, 1);
   EXPECT_EQ(damaged.output, "");
   EXPECT_EQ(damaged.errorOutput,
             "vxconfig: " + d / "VORTELIX.CFG" + ": line 2 is not one that vxconfig writes\n");
+}
+
+// The typical VORTELIX.CFG with line `n` (from 1) holding `text` instead.
+std::string withLine(int n, const std::string& text) {
+  std::string file = kTypicalConfigFile;
+  size_t start = 0;
+  for (int line = 1; line < n; ++line) start = file.find("\r\n", start) + 2;
+  return file.replace(start, file.find("\r\n", start) - start, text);
+}
+
+// Each file that no run could have written is refused, with the reason and
+// the first line (in the order of the questions) that makes it so.
+TEST(VxconfigAnswers, EachFileNoRunCouldHaveWrittenIsRefusedByItsLine) {
+  std::string typical = kTypicalConfigFile, lineFeeds;
+  for (char c : typical) {
+    if (c != '\r') lineFeeds += c;
+  }
+  const std::string notCrLf = "not lines that end with CR LF";
+  const std::string notTwelve = "not the 12 lines that vxconfig writes";
+  auto badLine = [](int n) {
+    return "line " + std::to_string(n) + " is not one that vxconfig writes";
+  };
+  struct Case {
+    std::string bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {lineFeeds, notCrLf},
+      {typical + "MODEM", notCrLf},
+      {typical.substr(0, typical.size() - 2), notTwelve},
+      {typical + "\r\n", notTwelve},
+      {"", notTwelve},
+      {withLine(1, " 5 "), badLine(1)},
+      {withLine(1, " 0 "), badLine(1)},
+      {withLine(1, "2"), badLine(1)},
+      {withLine(2, "modem"), badLine(2)},
+      {withLine(3, "14400"), badLine(3)},
+      {withLine(4, "C:\\DL\x01"), badLine(4)},
+      {withLine(4, "C:\\T\xc3\xa9L\xc3\xa9"), badLine(4)},
+      {withLine(4, "C:\\\x7f"), badLine(4)},
+      {withLine(4, std::string(256, 'D')), badLine(4)},
+      {withLine(4, ',' + std::string(254, 'D')), badLine(4)},
+      {withLine(4, "\"C:\\DL"), badLine(4)},
+      {withLine(5, " FILE"), badLine(5)},
+      {withLine(6, "ALARM "), badLine(6)},
+      {withLine(7, "C:\\PROT\t"), badLine(7)},
+      {withLine(8, "\xff"), badLine(8)},
+      {withLine(9, "COLOUR"), badLine(9)},
+      {withLine(10, "HOTKEY"), badLine(10)},
+      {withLine(11, " 27 "), badLine(11)},
+      {withLine(11, " 9"), badLine(11)},
+      {withLine(12, " "), "line 12 is not empty"},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory d;
+    DosFiles files(d.path());
+    ASSERT_EQ(files.write("VORTELIX.CFG", c.bytes), 0);
+    PipedRun run = printAnswers(d);
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errorOutput,
+              "vxconfig: " + files.hostPath("VORTELIX.CFG") + ": " + c.error + '\n');
+  }
+}
+
+// A drive that refuses every file written to it is read as any other.
+TEST(VxconfigAnswers, AWriteProtectedDriveIsStillRead) {
+  ScratchDirectory d;
+  ASSERT_EQ(DosFiles(d.path()).write("VORTELIX.CFG", kTypicalConfigFile), 0);
+  std::vector<std::string> environment = {conf(d, "mount c " + d.path() + " -t cdrom")};
+  PipedRun written = runWithPipes(PROGRAM_PATH, answers("C:\\"), options(d, environment));
+  ASSERT_EQ(written.exitStatus, 1) << "drive C: refuses the new file";
+  PipedRun run = printAnswers(d, environment);
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_EQ(run.errorOutput, "");
+  EXPECT_EQ(run.output, "2\nM\n9600\nC:\\COMM\\DL\nC:\\COMM\\PROT\nC:\\COMM\nY\nT\nC\nN\nY\n9\n");
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ int failureForDosError(DosError error);
 // The lines of a file as fileNewLine ends them, without their line ends;
 // nothing when a line ends otherwise or bytes follow the last line end.
 std::optional<std::vector<std::string>> fileLines(std::string_view bytes);
+// What a file is that fileLines gives nothing for.
+constexpr std::string_view kNotFileLines = "not lines that end with CR LF";
 
 class OutputFiles {
  public:

@@ -48,7 +48,7 @@ void writeListFile(Console& console, int nameCount, const UploadNames& uploadNam
 bool answersForListFile(std::string_view bytes, std::string& answers, std::string& error) {
   std::optional<std::vector<std::string>> lines = fileLines(bytes);
   if (!lines || lines->empty()) {
-    error = "not lines that end with CR LF";
+    error = kNotFileLines;
     return false;
   }
   // Only the last "***" ends the list; one before it is a name.
