@@ -9,6 +9,7 @@
 #include "config_dialogue.h"
 #include "dialogue_script.h"
 #include "memory_console.h"
+#include "mutation.h"
 #include "run_end.h"
 
 namespace vx {
@@ -80,6 +81,29 @@ TEST(AnswersForConfigFile, RandomRunsRoundTrip) {
     for (char c : answers) again += c == '\n' ? '\r' : c;
     EXPECT_EQ(filesOfRun(again), files) << "typed: " << keys << "\nread back: " << answers;
   }
+}
+
+// A damaged VORTELIX.CFG is refused, naming why, unless the answers read
+// back from it make a run write exactly those bytes.
+TEST(AnswersForConfigFile, ADamagedFileIsRefusedUnlessARunWritesItExactly) {
+  std::mt19937 random(20270115);
+  int refused = 0, accepted = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string written = filesOfRun(typed(randomAnswers(random)))["VORTELIX.CFG"];
+    std::string damaged = mutated(random, written);
+    std::string answers, error;
+    if (!answersForConfigFile(damaged, answers, error)) {
+      ++refused;
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ++accepted;
+    std::string again;
+    for (char c : answers) again += c == '\n' ? '\r' : c;
+    EXPECT_EQ(filesOfRun(again)["VORTELIX.CFG"], damaged) << "read back: " << answers;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0) << "a damaged directory is another directory";
 }
 
 }  // namespace

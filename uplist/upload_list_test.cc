@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "memory_console.h"
+#include "mutation.h"
 #include "run_end.h"
 
 namespace vx {
@@ -154,6 +156,44 @@ TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
   host.keys.type("1\rNEW\r").pressBreak().type("y\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitBreak);
   EXPECT_EQ(host.files.files["BATCHFLE"], "old");
+}
+
+// BATCHFLE as a run writes it from these keys; nothing when the run fails.
+std::optional<std::string> listOfRun(const std::string& keys) {
+  MemoryHost host;
+  host.keys.type(keys);
+  if (host.run(runUploadListDialogue).exitStatus != kExitCompleted) return std::nullopt;
+  return readDosFile(host.files, "BATCHFLE");
+}
+
+// A damaged BATCHFLE is refused, naming why, unless the answers read back
+// from it make a run write exactly those bytes.
+TEST(AnswersForListFile, ADamagedListIsRefusedUnlessARunWritesItExactly) {
+  std::mt19937 random(20270116);
+  const std::string letters = " ,\"*aZ09\\:.";
+  int refused = 0, accepted = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string list;
+    for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n) {
+      for (int i = std::uniform_int_distribution<int>(0, 8)(random); i > 0; --i) {
+        list += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
+      }
+      list += "\r\n";
+    }
+    std::string damaged = mutated(random, list + "***\r\n");
+    std::string answers, error;
+    if (!answersForListFile(damaged, answers, error)) {
+      ++refused;
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ++accepted;
+    std::string keys;
+    for (char c : answers) keys += c == '\n' ? '\r' : c;
+    EXPECT_EQ(listOfRun(keys), damaged) << "read back: " << answers;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0) << "a damaged name is another name";
 }
 
 }  // namespace
