@@ -43,7 +43,7 @@ TEST(UploadList, CountsOf100AreAccepted) {
     }
     host.keys.type(keys);
     EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted) << count;
-    EXPECT_EQ(host.files.files["BATCHFLE"], expected + "***\r\n") << count;
+    EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), expected + "***\r\n") << count;
   }
 }
 
@@ -51,7 +51,8 @@ TEST(UploadList, RunOfTwoWithACorrectionAndARefusal) {
   MemoryHost host;
   host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\ry\r");
   host.run(runUploadListDialogue);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
+  EXPECT_EQ(host.files.closed, std::vector<std::string>{"BATCHFLE"});
   EXPECT_EQ(host.row(11).substr(0, 15), "TASK COMPLETED ");
   EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
 }
@@ -85,7 +86,7 @@ TEST(UploadList, NamesAreWrittenAsAskTextGivesThem) {
   MemoryHost host;
   host.keys.type("5\r  a,b\ry\r\"c,d\"\ry\r\ry\r***\ry\rtrail  \r Y\r");
   host.run(runUploadListDialogue);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
 }
 
 TEST(UploadList, ConfirmationsThatAreRefused) {
@@ -101,7 +102,7 @@ TEST(UploadList, CountOfOneAsksOneName) {
   host.files.files["BATCHFLE"] = "a longer list\r\nthat was here\r\n***\r\n";
   host.keys.type("1\rONLY\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "ONLY\r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "ONLY\r\n***\r\n");
 }
 
 TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
@@ -119,7 +120,7 @@ TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
   host.files.spaceLeft = 12;
   host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "OLD\r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "OLD\r\n***\r\n");
   EXPECT_EQ(host.files.discarded, std::vector<std::string>{"BATCHFLE"});
   EXPECT_EQ(host.row(9).substr(0, 9), "Error 61 ");
 }
@@ -155,7 +156,7 @@ TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
   host.files.files["BATCHFLE"] = "old";
   host.keys.type("1\rNEW\r").pressBreak().type("y\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitBreak);
-  EXPECT_EQ(host.files.files["BATCHFLE"], "old");
+  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "old");
 }
 
 // BATCHFLE as a run writes it from these keys; nothing when the run fails.
