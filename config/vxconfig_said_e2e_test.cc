@@ -181,10 +181,11 @@ TEST(VxconfigScripted, RefusedAnswersAreNamedWithTheirQuestionAndTheFilesStillRi
             "(D)DIRECT:\", which is asked again\n");
   PipedRun again = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(d, {}));
   EXPECT_EQ(again.errorOutput, "");
-  std::string config = d.read("VORTELIX.CFG");
+  std::optional<std::string> config = DosFiles(d.path()).read("VORTELIX.CFG");
+  ASSERT_TRUE(config);
   ScratchDirectory other;
   runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(other));
-  EXPECT_EQ(config, other.read("VORTELIX.CFG"));
+  EXPECT_EQ(config, DosFiles(other.path()).read("VORTELIX.CFG"));
 }
 
 TEST(VxconfigScripted, AfterTenRefusalsTheRestAreCounted) {
@@ -205,8 +206,9 @@ TEST(VxconfigScripted, ALastLineWithoutItsLineEndIsTheLastAnswer) {
   input.pop_back();
   PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
   EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
-  EXPECT_TRUE(d.exists("VORTELIX.CFG"));
-  EXPECT_TRUE(d.exists("VORTELIX.BAT"));
+  DosFiles files(d.path());
+  EXPECT_TRUE(files.read("VORTELIX.CFG"));
+  EXPECT_TRUE(files.read("\\VORTELIX.BAT"));
 }
 
 TEST(VxconfigScripted, VerboseNamesEachFileAndWhereItLanded) {
