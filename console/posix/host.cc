@@ -35,15 +35,6 @@ void openMissingStandardStreams() {
   }
 }
 
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 bool sameTerminal(int a, int b) {
   struct stat first {
   }, second{};
@@ -76,11 +67,21 @@ class PosixHost : public Host {
     return getcwd(working, sizeof working) ? std::string(working) + '/' + path : path;
   }
 
-  void writeOutput(std::string_view text) override { writeAll(STDOUT_FILENO, text); }
   // As the screen is written: a signal that ends the run ends a blocked write.
+  void writeOutput(std::string_view text) override {
+    std::string bytes(text);
+    output_.send(bytes);
+  }
   void writeError(std::string_view text) override {
     std::string bytes(text);
     errorOutput_.send(bytes);
+  }
+  std::optional<StreamFailure> streamFailure() override {
+    if (int error = output_.error()) return StreamFailure{"standard output", std::strerror(error)};
+    if (int error = errorOutput_.error()) {
+      return StreamFailure{"standard error", std::strerror(error)};
+    }
+    return std::nullopt;
   }
 
   FileSystem& fileSystem(const DriveMap& drives) override {
@@ -108,7 +109,7 @@ ended by signal N.)";
       display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
-          [this](std::string& bytes) { plainOutput_.send(bytes); });
+          [this](std::string& bytes) { output_.send(bytes); });
     }
     input_ = std::make_unique<PosixInput>(STDIN_FILENO,
                                           terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
@@ -135,7 +136,7 @@ ended by signal N.)";
   }
 
  private:
-  DisplayOutput plainOutput_{STDOUT_FILENO};  // a terminal display has its own
+  DisplayOutput output_{STDOUT_FILENO};  // a terminal display has its own
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;

@@ -77,6 +77,11 @@ class WindowsHost : public Host {
 
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
+  std::optional<StreamFailure> streamFailure() override {
+    if (outputError_) return StreamFailure{"standard output", systemMessage(outputError_)};
+    if (errorError_) return StreamFailure{"standard error", systemMessage(errorError_)};
+    return std::nullopt;
+  }
   std::string_view usageNotes() override { return kUsageNotes; }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
@@ -87,7 +92,7 @@ class WindowsHost : public Host {
       display_ = std::make_unique<ConsoleDisplay>(output, noColor);
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
-          [output](std::string& bytes) { writeAll(output, bytes); });
+          [this, output](std::string& bytes) { remember(outputError_, writeAll(output, bytes)); });
     }
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
     files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
@@ -112,10 +117,17 @@ class WindowsHost : public Host {
   void holdLastScreen() override;
 
  private:
-  static void write(DWORD stream, std::string_view text) {
+  void write(DWORD stream, std::string_view text) {
     std::string bytes(text);
-    writeAll(GetStdHandle(stream), bytes);
+    DWORD error = writeAll(GetStdHandle(stream), bytes);
+    remember(stream == STD_OUTPUT_HANDLE ? outputError_ : errorError_, error);
   }
+  // The first error of a stream is the one said.
+  static void remember(DWORD& first, DWORD error) {
+    if (first == 0) first = error;
+  }
+
+  DWORD outputError_ = 0, errorError_ = 0;
 
   std::unique_ptr<Display> display_;
   std::unique_ptr<WindowsInput> input_;
