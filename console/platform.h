@@ -37,6 +37,8 @@ class Display {
   // Takes the display over again, after a suspend or when its size changed,
   // and draws the whole grid anew, as settle() leaves it.
   virtual void repaint() = 0;
+  // The run goes on after a suspend, on a display that is not drawn anew.
+  virtual void resumed() {}
 
   // The cell at (row, column) has been written; the grid's cursor moved past it.
   virtual void charWritten(int row, int column) = 0;

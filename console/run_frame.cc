@@ -120,8 +120,8 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
-  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter},
-                run.redrawable ? run.display : nullptr);
+  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display,
+                run.redrawable);
   Console console(*run.display, keys, *run.files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,21 @@ void openMissingStandardStreams() {
       [[maybe_unused]] int null = open("/dev/null", O_RDWR);
     }
   }
+}
+
+// Shows bytes on the terminal open on `fd` by a descriptor of its own: `fd`
+// itself may be open for reading only.
+void showOnTerminal(int fd, std::string& bytes) {
+  char name[PATH_MAX];
+  int terminal = -1;
+  if (ttyname_r(fd, name, sizeof name) == 0) {
+    terminal = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  }
+  if (terminal >= 0) {
+    DisplayOutput(terminal).send(bytes);
+    close(terminal);
+  }
+  bytes.clear();
 }
 
 bool sameTerminal(int a, int b) {
@@ -108,8 +124,13 @@ ended by signal N.)";
     if (terminal) {
       display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
     } else {
+      // The keys' terminal then shows no question after a suspend, unless told.
+      std::function<void(std::string&)> keysTerminal;
+      if (isatty(STDIN_FILENO) == 1) {
+        keysTerminal = [](std::string& bytes) { showOnTerminal(STDIN_FILENO, bytes); };
+      }
       display_ = std::make_unique<PlainTextDisplay>(
-          [this](std::string& bytes) { output_.send(bytes); });
+          [this](std::string& bytes) { output_.send(bytes); }, keysTerminal);
     }
     input_ = std::make_unique<PosixInput>(STDIN_FILENO,
                                           terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
