@@ -5,6 +5,7 @@
 // status or signal, the exact end of each stream.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -294,6 +295,86 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
           << outcome.errorOutput;
     }
   }
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// `vxconfig | tee log` under a job-control shell: after Ctrl-Z and fg the
+// terminal shows the question and the answer so far again, and the log gets
+// nothing but the characters as written.
+TEST(VxconfigStreams, AfterFgTheQuestionIsShownOnTheKeysTerminalOnly) {
+  ScratchDirectory dir, logs;
+  PtySession::Options o;
+  o.workingDirectory = dir.path();
+  o.arguments = {"/bin/sh", "-c", "'" + std::string(PROGRAM_PATH) + "' | tee '" + logs / "log" + "'"};
+  PtySession s(JOB_CONTROL_SHELL, o);
+  ASSERT_TRUE(s.waitForText(kComPrompt)) << s.screenText();
+  s.type("abc\x7f");
+  ASSERT_TRUE(s.waitUntil([&] { return s.cursor().second == 73; })) << s.screenText();
+  s.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(s.waitUntil([&] { return s.output().find("[stopped]") != std::string::npos; }))
+      << s.screenText();
+  s.type("\r");  // the helper's fg
+  // The question as tee showed it, and again below the shell's lines.
+  int row = 0;
+  ASSERT_TRUE(s.waitUntil([&] {
+    int seen = 0;
+    for (int r = 1; r <= 25; ++r) {
+      if (s.row(r).rfind(kComPrompt, 0) == 0 && ++seen == 2) row = r;
+    }
+    return row > 0;
+  })) << s.screenText();
+  EXPECT_EQ(s.row(row), padded(std::string(kComPrompt) + "ab")) << s.screenText();
+  EXPECT_EQ(s.cursor(), std::make_pair(row, 73)) << "typing goes on after the answer";
+  s.type("\x7f\x7f" + typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0) << s.screenText();
+  EXPECT_EQ(dir.read("VORTELIX.CFG"), kTypicalConfigFile);
+  ScratchDirectory elsewhere;
+  PtySession::Options piped;
+  piped.workingDirectory = elsewhere.path();
+  EXPECT_EQ(readFile(logs / "log"),
+            runWithPipes(PROGRAM_PATH, "abc\x7f\x7f\x7f" + lines(typicalAnswers()), piped).output);
+}
+
+// Standard output on a file system with no room left (a small tmpfs in a
+// private mount namespace): what could not be written is said, and a run
+// that completed ends with 1.
+TEST(VxconfigStreams, AFullDiskUnderStandardOutputIsSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace and a tmpfs";
+  ScratchDirectory dir, disk;
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "mount namespaces or tmpfs are not allowed here";
+  }
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    std::string block(4096, 'x');
+    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    }
+  }
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Case cases[] = {{{"--help"}, ""}, {{"--answers"}, ""}, {{}, lines(typicalAnswers())}};
+  dir.write("VORTELIX.CFG", kTypicalConfigFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "a scripted run" : c.arguments[0]);
+    PtySession::Options o;
+    o.workingDirectory = dir.path();
+    o.arguments = c.arguments;
+    o.outputPath = disk / "out";
+    PipedRun run = runWithPipes(PROGRAM_PATH, c.input, o);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errorOutput, "vxconfig: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(dir.read("VORTELIX.CFG"), kTypicalConfigFile);
+  }
+  EXPECT_EQ(dir.read("VORTELIX.BAT"), kTypicalBatchFile) << "the run went on";
+  umount(disk.path().c_str());
 }
 
 }  // namespace
