@@ -150,9 +150,9 @@ TEST_F(VxconfigEnding, ClosedStandardOutputAndAFailureReportOnStandardError) {
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errorOutput.rfind("vxconfig: Error 76 at pgm-ctr: 7", 0), 0u) << run.errorOutput;
   size_t reportEnd = run.errorOutput.find('\n');
-  EXPECT_EQ(run.errorOutput.substr(reportEnd + 1),
-            "vxconfig: VORTELIX.CFG was written to " + dir_ / "VORTELIX.CFG" +
-                ", but \\C\\VORTELIX.BAT was not\n")
+  EXPECT_EQ(run.errorOutput.substr(reportEnd + 1), "vxconfig: VORTELIX.CFG was written to " +
+                                                       dir_ / "VORTELIX.CFG" +
+                                                       ", but \\C\\VORTELIX.BAT was not\n")
       << "the report, then what it left in place";
   EXPECT_EQ(dir_.names(), std::vector<std::string>{"VORTELIX.CFG"});
   EXPECT_EQ(dir_.read("VORTELIX.CFG").find("Error"), std::string::npos);

@@ -3,13 +3,12 @@
 // from the terminal with the screen elsewhere, the end of the log, a signal
 // while the last lines wait, a crash. Each case: the files byte for byte, the
 // status or signal, the exact end of each stream.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <fstream>
@@ -92,10 +91,10 @@ std::string readFile(const std::string& path) {
 
 // Where the keys come from and where the screen and standard error go.
 enum class Streams : uint8_t {
-  kPipes,            // keys from a file, the screen and standard error pipes
-  kKeysOnTerminal,   // keys from a terminal, the screen and standard error files
-  kTerminal,         // keys and screen on a terminal, standard error on it too
-  kFullErrorPipe,    // keys from a file, standard error a full pipe nobody reads
+  kPipes,           // keys from a file, the screen and standard error pipes
+  kKeysOnTerminal,  // keys from a terminal, the screen and standard error files
+  kTerminal,        // keys and screen on a terminal, standard error on it too
+  kFullErrorPipe,   // keys from a file, standard error a full pipe nobody reads
 };
 
 struct StreamCase {
@@ -147,7 +146,8 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
       o.arguments = {"-c", command};
       PtySession s("/bin/sh", o);
       // The terminal is the program's once the banner is out.
-      EXPECT_TRUE(eventually([&] { return readFile(logs / "log").find(kComPrompt) != std::string::npos; }));
+      EXPECT_TRUE(
+          eventually([&] { return readFile(logs / "log").find(kComPrompt) != std::string::npos; }));
       // A break acts at once, before the keys ahead of it: those go first.
       size_t breakAt = c.keys.find('\x03');
       s.type(c.keys.substr(0, breakAt));
@@ -206,10 +206,11 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
 }
 
 TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
-  std::string failed = "vxconfig: Error 76 at pgm-ctr: <config/startup_batch.cc>: cannot create "
-                       "\\C\\VORTELIX.BAT ({dir}/C/VORTELIX.BAT): there is no directory {dir}/C\n"
-                       "vxconfig: VORTELIX.CFG was written to {dir}/VORTELIX.CFG, but "
-                       "\\C\\VORTELIX.BAT was not\n";
+  std::string failed =
+      "vxconfig: Error 76 at pgm-ctr: <config/startup_batch.cc>: cannot create "
+      "\\C\\VORTELIX.BAT ({dir}/C/VORTELIX.BAT): there is no directory {dir}/C\n"
+      "vxconfig: VORTELIX.CFG was written to {dir}/VORTELIX.CFG, but "
+      "\\C\\VORTELIX.BAT was not\n";
   std::string refusal = "vxconfig: the answer \"9\" is refused by " + std::string(kComQuestion) +
                         ", which is asked again\n";
   std::string fullOutput = "vxconfig: cannot write standard output: No space left on device\n";
@@ -234,48 +235,178 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
   };
   std::string typical = lines(typicalAnswers());
   const StreamCase cases[] = {
-      {"standard input closed", Streams::kPipes, {}, typical, closed(&PtySession::Options::closedInput),
-       1, false, {}, std::string(kComPrompt) + "\n",
+      {"standard input closed",
+       Streams::kPipes,
+       {},
+       typical,
+       closed(&PtySession::Options::closedInput),
+       1,
+       false,
+       {},
+       std::string(kComPrompt) + "\n",
        "vxconfig: the input ended before the last answer, at " + std::string(kComQuestion) + "\n"},
-      {"standard output closed, the batch file fails", Streams::kPipes, {"-v"},
-       lines(batchFileFails()), closed(&PtySession::Options::closedOutput), 1, false, configBeforeFailure,
-       "-", "vxconfig: VORTELIX.CFG written to {dir}/VORTELIX.CFG\n" + failed},
-      {"standard error closed, an answer refused", Streams::kPipes, {"-v"}, "9\n" + typical,
-       closed(&PtySession::Options::closedError), 0, false, written, kCompleted, "-"},
-      {"help on a full device", Streams::kPipes, {"--help"}, "",
-       toFull(&PtySession::Options::outputPath), 1, false, {}, "-", fullOutput},
-      {"the version on a full device", Streams::kPipes, {"--version"}, "",
-       toFull(&PtySession::Options::outputPath), 1, false, {}, "-", fullOutput},
-      {"the answers on a full device", Streams::kPipes, {"--answers"}, "", withConfig, 1, false,
-       configOnly, "-", fullOutput},
-      {"the screen on a full device", Streams::kPipes, {}, "9\n" + typical,
-       toFull(&PtySession::Options::outputPath), 1, false, written, "-", refusal + fullOutput},
-      {"the screen on a full device, the batch file fails", Streams::kPipes, {},
-       lines(batchFileFails()), toFull(&PtySession::Options::outputPath), 1, false, configBeforeFailure,
-       "-", failed + fullOutput},
-      {"standard error on a full device", Streams::kPipes, {"-v"}, "9\n" + typical,
-       toFull(&PtySession::Options::errorPath), 1, false, written, kCompleted, "-"},
-      {"the log ends at the failure report", Streams::kPipes, {}, lines(batchFileFails()), none,
-       1, false, configBeforeFailure, "\nError 76  at pgm-ctr: <config/startup_batch.cc> \n", failed},
-      {"the input ends, an answer refused before", Streams::kPipes, {}, "9\n2\nm\n", none, 1,
-       false, {}, "Enter actual modem speed: \n",
+      {"standard output closed, the batch file fails",
+       Streams::kPipes,
+       {"-v"},
+       lines(batchFileFails()),
+       closed(&PtySession::Options::closedOutput),
+       1,
+       false,
+       configBeforeFailure,
+       "-",
+       "vxconfig: VORTELIX.CFG written to {dir}/VORTELIX.CFG\n" + failed},
+      {"standard error closed, an answer refused",
+       Streams::kPipes,
+       {"-v"},
+       "9\n" + typical,
+       closed(&PtySession::Options::closedError),
+       0,
+       false,
+       written,
+       kCompleted,
+       "-"},
+      {"help on a full device",
+       Streams::kPipes,
+       {"--help"},
+       "",
+       toFull(&PtySession::Options::outputPath),
+       1,
+       false,
+       {},
+       "-",
+       fullOutput},
+      {"the version on a full device",
+       Streams::kPipes,
+       {"--version"},
+       "",
+       toFull(&PtySession::Options::outputPath),
+       1,
+       false,
+       {},
+       "-",
+       fullOutput},
+      {"the answers on a full device",
+       Streams::kPipes,
+       {"--answers"},
+       "",
+       withConfig,
+       1,
+       false,
+       configOnly,
+       "-",
+       fullOutput},
+      {"the screen on a full device",
+       Streams::kPipes,
+       {},
+       "9\n" + typical,
+       toFull(&PtySession::Options::outputPath),
+       1,
+       false,
+       written,
+       "-",
+       refusal + fullOutput},
+      {"the screen on a full device, the batch file fails",
+       Streams::kPipes,
+       {},
+       lines(batchFileFails()),
+       toFull(&PtySession::Options::outputPath),
+       1,
+       false,
+       configBeforeFailure,
+       "-",
+       failed + fullOutput},
+      {"standard error on a full device",
+       Streams::kPipes,
+       {"-v"},
+       "9\n" + typical,
+       toFull(&PtySession::Options::errorPath),
+       1,
+       false,
+       written,
+       kCompleted,
+       "-"},
+      {"the log ends at the failure report",
+       Streams::kPipes,
+       {},
+       lines(batchFileFails()),
+       none,
+       1,
+       false,
+       configBeforeFailure,
+       "\nError 76  at pgm-ctr: <config/startup_batch.cc> \n",
+       failed},
+      {"the input ends, an answer refused before",
+       Streams::kPipes,
+       {},
+       "9\n2\nm\n",
+       none,
+       1,
+       false,
+       {},
+       "Enter actual modem speed: \n",
        refusal + "vxconfig: the input ended before the last answer, at \"Enter actual modem "
                  "speed:\"\n"},
-      {"the log ends at a break", Streams::kKeysOnTerminal, {}, "2\rm\r96\x03", none, 130, true,
-       {}, "Enter actual modem speed: 96\n", ""},
-      {"the quit key is only a key", Streams::kKeysOnTerminal, {}, "2\x1c" + typed(typicalAnswers()).substr(1),
-       none, 0, false, written, kCompleted, ""},
-      {"refusals typed at the terminal are not listed", Streams::kKeysOnTerminal, {},
-       "9\r0\r" + typed(typicalAnswers()), none, 0, false, written, kCompleted, ""},
-      {"a dumb terminal keeps the report in the line", Streams::kTerminal, {},
-       typed(batchFileFails()), dumb, 1, false, configBeforeFailure,
+      {"the log ends at a break",
+       Streams::kKeysOnTerminal,
+       {},
+       "2\rm\r96\x03",
+       none,
+       130,
+       true,
+       {},
+       "Enter actual modem speed: 96\n",
+       ""},
+      {"the quit key is only a key",
+       Streams::kKeysOnTerminal,
+       {},
+       "2\x1c" + typed(typicalAnswers()).substr(1),
+       none,
+       0,
+       false,
+       written,
+       kCompleted,
+       ""},
+      {"refusals typed at the terminal are not listed",
+       Streams::kKeysOnTerminal,
+       {},
+       "9\r0\r" + typed(typicalAnswers()),
+       none,
+       0,
+       false,
+       written,
+       kCompleted,
+       ""},
+      {"a dumb terminal keeps the report in the line",
+       Streams::kTerminal,
+       {},
+       typed(batchFileFails()),
+       dumb,
+       1,
+       false,
+       configBeforeFailure,
        "Error 76  at pgm-ctr: <config/startup_batch.cc> \r\n" +
            std::regex_replace(failed, std::regex("\n"), "\r\n"),
        "-"},
-      {"a crash gives the terminal back", Streams::kTerminal, {}, std::string("ab\0", 3), none,
-       128 + SIGABRT, true, {}, "b" + std::string(kGiveBack) + "\x1b[5H\r\n", "-"},
-      {"a signal while the last lines wait", Streams::kFullErrorPipe, {"-v"}, "9\n" + typical,
-       none, 128 + SIGTERM, true, written, "-", ""},
+      {"a crash gives the terminal back",
+       Streams::kTerminal,
+       {},
+       std::string("ab\0", 3),
+       none,
+       128 + SIGABRT,
+       true,
+       {},
+       "b" + std::string(kGiveBack) + "\x1b[5H\r\n",
+       "-"},
+      {"a signal while the last lines wait",
+       Streams::kFullErrorPipe,
+       {"-v"},
+       "9\n" + typical,
+       none,
+       128 + SIGTERM,
+       true,
+       written,
+       "-",
+       ""},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,7 +419,8 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
     EXPECT_EQ(files, c.files);
     if (c.outputTail != "-") {
       EXPECT_TRUE(std::regex_search(outcome.output, pattern(c.outputTail, dir.path(), false)))
-          << outcome.output.substr(outcome.output.size() - std::min<size_t>(outcome.output.size(), 300));
+          << outcome.output.substr(outcome.output.size() -
+                                   std::min<size_t>(outcome.output.size(), 300));
     }
     if (c.errorOutput != "-") {
       EXPECT_TRUE(std::regex_search(outcome.errorOutput, pattern(c.errorOutput, dir.path(), true)))
@@ -310,7 +442,8 @@ TEST(VxconfigStreams, AfterFgTheQuestionIsShownOnTheKeysTerminalOnly) {
   ScratchDirectory dir, logs;
   PtySession::Options o;
   o.workingDirectory = dir.path();
-  o.arguments = {"/bin/sh", "-c", "'" + std::string(PROGRAM_PATH) + "' | tee '" + logs / "log" + "'"};
+  o.arguments = {"/bin/sh", "-c",
+                 "'" + std::string(PROGRAM_PATH) + "' | tee '" + logs / "log" + "'"};
   PtySession s(JOB_CONTROL_SHELL, o);
   ASSERT_TRUE(s.waitForText(kComPrompt)) << s.screenText();
   s.type("abc\x7f");
@@ -346,14 +479,16 @@ TEST(VxconfigStreams, AfterFgTheQuestionIsShownOnTheKeysTerminalOnly) {
 TEST(VxconfigStreams, AFullDiskUnderStandardOutputIsSaid) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace and a tmpfs";
   ScratchDirectory dir, disk;
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", disk.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "mount namespaces or tmpfs are not allowed here";
   }
   {
     std::ofstream filler(disk / "filler", std::ios::binary);
     std::string block(4096, 'x');
-    for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
+    for (int i = 0;
+         i < 64 && filler.write(block.data(), static_cast<std::streamsize>(block.size())); ++i) {
     }
   }
   struct Case {

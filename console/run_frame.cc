@@ -94,8 +94,8 @@ void tellFilesLeft(Host& host, const char* name, const RunNotes& notes) {
 int withStreamFailure(Host& host, const char* name, int status) {
   std::optional<StreamFailure> failure = host.streamFailure();
   if (!failure) return status;
-  host.writeError(std::string(name) + ": cannot write " + failure->stream + ": " +
-                  failure->reason + '\n');
+  host.writeError(std::string(name) + ": cannot write " + failure->stream + ": " + failure->reason +
+                  '\n');
   return status == kExitCompleted ? kExitFailure : status;
 }
 
@@ -120,8 +120,7 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
-  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display,
-                run.redrawable);
+  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display, run.redrawable);
   Console console(*run.display, keys, *run.files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);

@@ -212,9 +212,15 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
   const Case cases[] = {
       {"completed", {}, std::string("y\n"), kExitFailure, ""},
       {"help", {"--help"}, std::string(), kExitFailure, ""},
-      {"bad argument", {"--bogus"}, std::string(), kExitUsage,
+      {"bad argument",
+       {"--bogus"},
+       std::string(),
+       kExitUsage,
        "prog: unknown argument '--bogus' (try 'prog --help')\n"},
-      {"input ended", {}, MemoryInput::End{}, kExitFailure,
+      {"input ended",
+       {},
+       MemoryInput::End{},
+       kExitFailure,
        "prog: the input ended before the last answer, at \"?\"\n"},
       {"break", {}, StopRequest{StopRequest::Kind::kBreak}, kExitBreak, ""},
   };
@@ -228,8 +234,8 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
       EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
                 c.status)
           << c.name;
-      EXPECT_EQ(fresh.error, c.errorBefore + "prog: cannot write " + stream +
-                                 ": No space left on device\n")
+      EXPECT_EQ(fresh.error,
+                c.errorBefore + "prog: cannot write " + stream + ": No space left on device\n")
           << c.name;
     }
   }
@@ -240,9 +246,11 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
 
 TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   host.input.then(std::string("y\n"));
-  host.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 2, kPathNotFound};
+  host.files.fault =
+      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 2, kPathNotFound};
   EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
-  EXPECT_TRUE(host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
       << host.error;
   MemoryPlatform firstFails;
   firstFails.input.then(std::string("y\n"));

@@ -112,10 +112,11 @@ last answer nothing is written. A signal that comes while the files are
 written takes effect at the next screen output: the file in progress is
 completed and put in place first.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 interrupted, 129 hang-up (the terminal closed), 128+N
-ended by signal N.)";
+Exit status: 0 completed, 1 failure report, input ended early, (with
+--answers) no usable file, or standard output or standard error refused a
+write (said on the last line), 2 bad arguments or a DOSBox configuration
+that cannot be used, 130 interrupted, 129 hang-up (the terminal closed),
+128+N ended by signal N.)";
   }
 
   HostRun start(const DriveMap& drives, bool noColor) override {

@@ -34,9 +34,11 @@ writing anything, and so does closing the console window.
 Started on its own (from Explorer), the program keeps its console window
 open after the last screen until a key is pressed.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window closed.)";
+Exit status: 0 completed, 1 failure report, input ended early, (with
+--answers) no usable file, or standard output or standard error refused a
+write (said on the last line), 2 bad arguments or a DOSBox configuration
+that cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window
+closed.)";
 
 class WindowsHost : public Host {
  public:
