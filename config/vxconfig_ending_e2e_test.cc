@@ -149,7 +149,11 @@ TEST_F(VxconfigEnding, ClosedStandardOutputAndAFailureReportOnStandardError) {
   PipedRun run = runWithPipes(PROGRAM_PATH, typed(answers), o);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errorOutput.rfind("vxconfig: Error 76 at pgm-ctr: 7", 0), 0u) << run.errorOutput;
-  EXPECT_EQ(run.errorOutput.find('\n'), run.errorOutput.size() - 1) << "one line";
+  size_t reportEnd = run.errorOutput.find('\n');
+  EXPECT_EQ(run.errorOutput.substr(reportEnd + 1), "vxconfig: VORTELIX.CFG was written to " +
+                                                       dir_ / "VORTELIX.CFG" +
+                                                       ", but \\C\\VORTELIX.BAT was not\n")
+      << "the report, then what it left in place";
   EXPECT_EQ(dir_.names(), std::vector<std::string>{"VORTELIX.CFG"});
   EXPECT_EQ(dir_.read("VORTELIX.CFG").find("Error"), std::string::npos);
 }

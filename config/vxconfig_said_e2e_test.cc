@@ -138,9 +138,12 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
       if (!terminal) {
         PipedRun run = runWithPipes(PROGRAM_PATH, input, o);
         EXPECT_EQ(run.exitStatus, 1);
-        std::string first = run.errorOutput.substr(0, run.errorOutput.find('\n'));
+        // After the notes on files put in place before the failure.
         std::string start = "vxconfig: Error " + std::to_string(c.failure) + " at pgm-ctr: ";
-        EXPECT_EQ(first.rfind(start, 0), 0u) << first;
+        size_t at = run.errorOutput.find(start);
+        ASSERT_NE(at, std::string::npos) << run.errorOutput;
+        EXPECT_TRUE(at == 0 || run.errorOutput[at - 1] == '\n') << run.errorOutput;
+        std::string first = run.errorOutput.substr(at, run.errorOutput.find('\n', at) - at);
         EXPECT_TRUE(first.ends_with(": " + explanation)) << first;
       } else {
         o.errorsOnTerminal = true;
@@ -156,8 +159,12 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
         ASSERT_GT(row, 0) << s.screenText();
         std::string below;
         for (int r = row + 1; r <= 25; ++r) below += s.row(r);
+        // The report's line, at the start of a row, after any notes on files
+        // put in place before the failure.
         std::string line = "vxconfig: " + explanation;
-        EXPECT_EQ(below.substr(0, line.size()), line) << s.screenText();
+        size_t at = below.find(line);
+        ASSERT_NE(at, std::string::npos) << s.screenText();
+        EXPECT_EQ(at % 80, 0u) << s.screenText();
       }
     }
   }

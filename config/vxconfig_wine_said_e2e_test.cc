@@ -1,12 +1,14 @@
 // The Windows vxconfig under Wine explains its failures on standard error:
 // a file it cannot create, with the host path and the system's message, and
-// a number too large. Run by tools/test-windows, as the other Wine tests.
+// a number too large, a standard output that refuses writes. Run by
+// tools/test-windows, as the other Wine tests.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pty_session.h"
 #include "wine_setting.h"
@@ -61,6 +63,32 @@ TEST_F(VxconfigUnderWineSays, ANumberTooLargeNamesTheQuestion) {
       line.ends_with(": the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may "
                      "only support COM1 and COM2):\" is a number too large to be held"))
       << line;
+}
+
+// A standard output that refuses writes (a full device) under Wine: the run
+// says so and ends with 1, whatever it printed.
+TEST_F(VxconfigUnderWineSays, AStandardOutputThatRefusesWritesIsSaid) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+  };
+  const Case cases[] = {{{"--help"}, ""},
+                        {{"--version"}, ""},
+                        {{}, "2\nm\n9600\nC:\\DL\nC:\\P\nC:\\COMM\ny\nt\nc\nn\nn\n"}};
+  for (const Case& c : cases) {
+    PtySession::Options o = options_;
+    o.arguments.insert(o.arguments.end(), c.arguments.begin(), c.arguments.end());
+    o.outputPath = "/dev/full";
+    PipedRun run = runWithPipes(wine_, c.input, o);
+    std::string name = c.arguments.empty() ? "a scripted run" : c.arguments[0];
+    EXPECT_EQ(run.exitStatus, 1) << name;
+    std::string line = "vxconfig: cannot write standard output: ";
+    ASSERT_EQ(run.errorOutput.rfind(line, 0), 0u) << name << ": " << run.errorOutput;
+    size_t end = run.errorOutput.find_first_of("\r\n");
+    EXPECT_GT(end, line.size()) << "the system's message follows: " << run.errorOutput;
+    EXPECT_EQ(run.errorOutput.find('\n', end + 2), std::string::npos) << "one line";
+  }
+  EXPECT_TRUE(fs::exists(work_ / "VORTELIX.CFG")) << "the scripted run went on";
 }
 
 }  // namespace

@@ -26,12 +26,17 @@ bool HostKeys::stopPending() {
 }
 
 void HostKeys::actOnRequests() {
+  Display* redrawn = redrawable_ ? display_ : nullptr;
   if (port_.takeSuspend()) {
-    if (display_) display_->close();
+    if (redrawn) redrawn->close();
     port_.suspend();
-    if (display_) display_->repaint();
+    if (redrawn) {
+      redrawn->repaint();
+    } else if (display_) {
+      display_->resumed();
+    }
   }
-  if (port_.takeResize() && display_) display_->repaint();
+  if (port_.takeResize() && redrawn) redrawn->repaint();
 }
 
 void HostKeys::take(const InputPort::Input& input) {

@@ -17,9 +17,10 @@ int exitStatusFor(const StopRequest& request);
 class HostKeys : public KeySource {
  public:
   // `display`, when not null, is drawn anew on a resize, and closed and drawn
-  // anew around a suspend.
-  HostKeys(InputPort& port, KeyDecoder::Options options, Display* display)
-      : port_(port), decoder_(options), display_(display) {}
+  // anew around a suspend, when `redrawable`; else it is told when the run
+  // resumes after a suspend.
+  HostKeys(InputPort& port, KeyDecoder::Options options, Display* display, bool redrawable = true)
+      : port_(port), decoder_(options), display_(display), redrawable_(redrawable) {}
 
   // A stop request goes before keys typed ahead of it: none is taken after
   // the break.
@@ -35,6 +36,7 @@ class HostKeys : public KeySource {
   InputPort& port_;
   KeyDecoder decoder_;
   Display* display_;
+  bool redrawable_;
   std::deque<Key> keys_;
   bool ended_ = false;
   std::optional<StopRequest> stop_;

@@ -70,12 +70,13 @@ std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
 }
 
 void OutputFiles::hostFailure(DosError error, std::string_view doing, std::string_view name,
-                              CallSite where) {
+                              CallSite where, bool mayStand) {
   std::string explanation = std::string(doing) + ' ' + std::string(name);
   std::string hostPath = fileSystem_.hostPath(name);
   if (!hostPath.empty()) explanation += " (" + hostPath + ")";
   std::string reason = error.diskFull ? "the disk is full" : fileSystem_.lastErrorReason();
   if (!reason.empty()) explanation += ": " + reason;
+  if (notes_ && !mayStand) notes_->notPlaced(std::string(name));
   runFailure(failureForDosError(error), where, std::move(explanation));
 }
 
@@ -101,8 +102,10 @@ void OutputFiles::closeFile(int fileNumber, CallSite where) {
   int handle = file->handle;
   std::string name = std::move(file->name);
   open_.erase(file);
-  if (auto error = fileSystem_.close(handle))
-    hostFailure(*error, "cannot put in place", name, where);
+  if (auto error = fileSystem_.close(handle)) {
+    // A write fault may come after the file took the place of its name.
+    hostFailure(*error, "cannot put in place", name, where, *error == kWriteFault);
+  }
   if (notes_) notes_->placed(name, fileSystem_.hostPath(name));
 }
 

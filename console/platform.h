@@ -37,6 +37,8 @@ class Display {
   // Takes the display over again, after a suspend or when its size changed,
   // and draws the whole grid anew, as settle() leaves it.
   virtual void repaint() = 0;
+  // The run goes on after a suspend, on a display that is not drawn anew.
+  virtual void resumed() {}
 
   // The cell at (row, column) has been written; the grid's cursor moved past it.
   virtual void charWritten(int row, int column) = 0;
@@ -186,6 +188,13 @@ class FileSystem {
 // `randomBits`, so that two runs at once do not meet.
 std::string replacementFileName(std::string_view fileName, uint64_t randomBits);
 
+// A standard stream that refused a write: "standard output" or "standard
+// error", and the system's words for why.
+struct StreamFailure {
+  std::string stream;
+  std::string reason;
+};
+
 // The process's surroundings beyond the screen, the keys and the output files.
 class System {
  public:
@@ -201,10 +210,17 @@ class System {
   virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
   // The absolute form of a host path, links resolved where it exists.
   virtual std::string absolutePath(const std::string& path) = 0;
-  // Writes to standard output or standard error; what the stream does not
-  // take is dropped.
+  // Writes to standard output or standard error, as much of the text as the
+  // stream takes; the rest is dropped and the run goes on. A stream that
+  // refuses a write with an error is remembered for streamFailure(); a reader
+  // that has gone, and a write given up because a break or a signal ends the
+  // run, are no error.
   virtual void writeOutput(std::string_view text) = 0;
   virtual void writeError(std::string_view text) = 0;
+  // The first standard stream that refused a write with an error, the screen
+  // written as plain text included: standard output when both did; nothing
+  // when neither did.
+  virtual std::optional<StreamFailure> streamFailure() = 0;
   // What --help says after the program's own usage: the keys, the exit
   // statuses and the environment as this host serves them.
   virtual std::string_view usageNotes() = 0;

@@ -61,11 +61,20 @@ TEST_F(ProgramTest, PendingArithmeticFailureIsReportedInstead) {
   const std::pair<int, int> cases[] = {{FE_OVERFLOW, 6}, {FE_DIVBYZERO, 11}, {FE_INVALID, 5}};
   for (auto [flag, reported] : cases) {
     std::feraiseexcept(flag);
-    run(writeHalfAndFail);
+    RunEnd result = run(writeHalfAndFail);
     std::string expected = "Error " + std::to_string(reported) + "  at";
     EXPECT_EQ(row(2).substr(0, expected.size()), expected) << flag;
     EXPECT_FALSE(takePendingArithmeticFailure()) << "the mark is cleared";
+    EXPECT_EQ(result.explanation, "a calculation went wrong") << "not the replaced failure's words";
   }
+}
+
+// The pending failure is the one the dialogue reports itself: its own words stay.
+TEST_F(ProgramTest, APendingFailureOfTheSameNumberKeepsTheExplanation) {
+  std::feraiseexcept(FE_OVERFLOW);
+  RunEnd result = run([](Console&) { runFailure(6, {}, "the number is too large"); });
+  EXPECT_EQ(result.report.rfind("Error 6 at", 0), 0u);
+  EXPECT_EQ(result.explanation, "the number is too large");
 }
 
 TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {

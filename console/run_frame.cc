@@ -78,33 +78,58 @@ int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
   return kExitCompleted;
 }
 
+// After a failure on a file: the files that were put in place before it and
+// the one that was not, whether -v named them or not.
+void tellFilesLeft(Host& host, const char* name, const RunNotes& notes) {
+  if (notes.placedFiles().empty() || notes.notPlacedFile().empty()) return;
+  std::string line = std::string(name) + ": ";
+  for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
+    line += file.dosName + " was written to " + file.hostPath + ", ";
+  }
+  host.writeError(line + "but " + notes.notPlacedFile() + " was not\n");
+}
+
+// A run whose output a standard stream refused has not completed: the last
+// line says so, where standard error still takes it.
+int withStreamFailure(Host& host, const char* name, int status) {
+  std::optional<StreamFailure> failure = host.streamFailure();
+  if (!failure) return status;
+  host.writeError(std::string(name) + ": cannot write " + failure->stream + ": " + failure->reason +
+                  '\n');
+  return status == kExitCompleted ? kExitFailure : status;
+}
+
 }  // namespace
 
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv) {
   CommandLine options;
   if (auto status = handleCommandLine(argc, argv, info, options, host)) {
+    int said = withStreamFailure(host, info.name, *status);
     if (*status == kExitUsage) host.holdLastScreen();
-    return *status;
+    return said;
   }
   DosboxMounts mounts;
   if (!loadDosboxMounts(info.name, options, host, mounts)) {
+    int said = withStreamFailure(host, info.name, kExitUsage);
     host.holdLastScreen();
-    return kExitUsage;
+    return said;
   }
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
-  if (options.answers) return printAnswers(host, info, drives);
+  if (options.answers) return withStreamFailure(host, info.name, printAnswers(host, info, drives));
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
-  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter},
-                run.redrawable ? run.display : nullptr);
+  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display, run.redrawable);
   Console console(*run.display, keys, *run.files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
-  reportRunEnd(host, info.name, end, run.errorsOnScreen);
+  // In the order things happened: the answers, the files, the end.
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
+  reportRunEnd(host, info.name, end, run.errorsOnScreen);
+  tellFilesLeft(host, info.name, console.notes);
+  end.exitStatus = withStreamFailure(host, info.name, end.exitStatus);
   if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);
 }

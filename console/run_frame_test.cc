@@ -20,6 +20,18 @@ void oneQuestion(Console& console) {
   console.files.closeFile(1);
 }
 
+// Asks one question and writes its answer to FIRST and then to SECOND.
+void twoFiles(Console& console) {
+  std::string answer = console.input.askText("? ");
+  for (const char* name : {"FIRST", "SECOND"}) {
+    console.files.openOutput(1, name);
+    console.files.fileText(1, answer);
+    console.files.closeFile(1);
+  }
+}
+constexpr ProgramInfo kTwoFiles = {"prog", "prog V5.1", "Usage: prog", "FIRST", nullptr};
+const char* const kProgramOnly[] = {"prog"};
+
 struct RunFrameTest : ::testing::Test {
   int run(std::vector<const char*> arguments = {}) {
     arguments.insert(arguments.begin(), "prog");
@@ -185,6 +197,74 @@ TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
   const char* argv[] = {"prog"};
   EXPECT_EQ(runMain(failing, kInfo, oneQuestion, 1, argv), kExitFailure);
   EXPECT_EQ(failing.holds, 1) << "after the failure report";
+}
+
+// Whatever a stream refused, the run went on; only a completed one changes
+// its status, and the line comes last, once.
+TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto1) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;
+    MemoryInput::Step input;
+    int status;
+    std::string errorBefore;  // what the run says before the line
+  };
+  const Case cases[] = {
+      {"completed", {}, std::string("y\n"), kExitFailure, ""},
+      {"help", {"--help"}, std::string(), kExitFailure, ""},
+      {"bad argument",
+       {"--bogus"},
+       std::string(),
+       kExitUsage,
+       "prog: unknown argument '--bogus' (try 'prog --help')\n"},
+      {"input ended",
+       {},
+       MemoryInput::End{},
+       kExitFailure,
+       "prog: the input ended before the last answer, at \"?\"\n"},
+      {"break", {}, StopRequest{StopRequest::Kind::kBreak}, kExitBreak, ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* stream : {"standard output", "standard error"}) {
+      MemoryPlatform fresh;
+      fresh.failedStream = StreamFailure{stream, "No space left on device"};
+      fresh.input.then(c.input);
+      std::vector<const char*> argv = c.arguments;
+      argv.insert(argv.begin(), "prog");
+      EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+                c.status)
+          << c.name;
+      EXPECT_EQ(fresh.error,
+                c.errorBefore + "prog: cannot write " + stream + ": No space left on device\n")
+          << c.name;
+    }
+  }
+  host.input.then(std::string("y\n"));
+  EXPECT_EQ(run(), kExitCompleted) << "no stream refused";
+  EXPECT_EQ(host.error, "");
+}
+
+TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
+  host.input.then(std::string("y\n"));
+  host.files.fault =
+      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 2, kPathNotFound};
+  EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
+      << host.error;
+  MemoryPlatform firstFails;
+  firstFails.input.then(std::string("y\n"));
+  firstFails.files.fault =
+      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
+  EXPECT_EQ(runMain(firstFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_EQ(firstFails.error.find("was written"), std::string::npos) << "nothing was put in place";
+  MemoryPlatform mayStand;
+  mayStand.input.then(std::string("y\n"));
+  mayStand.files.fault =
+      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
+  EXPECT_EQ(runMain(mayStand, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_EQ(mayStand.error.find("was not"), std::string::npos)
+      << "a write fault on closing may come after the file took its place: " << mayStand.error;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -25,6 +26,9 @@ class RunNotes {
   // A file put in place.
   void placed(std::string dosName, std::string hostPath);
   const std::vector<PlacedFile>& placedFiles() const { return placed_; }
+  // A file the run failed on, which did not take the place of its name.
+  void notPlaced(std::string dosName) { notPlaced_ = std::move(dosName); }
+  const std::string& notPlacedFile() const { return notPlaced_; }
 
   // The lines about the answers, without the program's name, in order.
   std::vector<std::string> answerLines() const;
@@ -33,6 +37,7 @@ class RunNotes {
   std::vector<std::string> refusals_;
   int refusalsUncounted_ = 0;
   std::vector<PlacedFile> placed_;
+  std::string notPlaced_;
 };
 
 // A text for a message: in double quotes, as it is.

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,13 +36,19 @@ void openMissingStandardStreams() {
   }
 }
 
-void writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
+// Shows bytes on the terminal open on `fd` by a descriptor of its own: `fd`
+// itself may be open for reading only.
+void showOnTerminal(int fd, std::string& bytes) {
+  char name[PATH_MAX];
+  int terminal = -1;
+  if (ttyname_r(fd, name, sizeof name) == 0) {
+    terminal = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   }
+  if (terminal >= 0) {
+    DisplayOutput(terminal).send(bytes);
+    close(terminal);
+  }
+  bytes.clear();
 }
 
 bool sameTerminal(int a, int b) {
@@ -76,11 +83,21 @@ class PosixHost : public Host {
     return getcwd(working, sizeof working) ? std::string(working) + '/' + path : path;
   }
 
-  void writeOutput(std::string_view text) override { writeAll(STDOUT_FILENO, text); }
   // As the screen is written: a signal that ends the run ends a blocked write.
+  void writeOutput(std::string_view text) override {
+    std::string bytes(text);
+    output_.send(bytes);
+  }
   void writeError(std::string_view text) override {
     std::string bytes(text);
     errorOutput_.send(bytes);
+  }
+  std::optional<StreamFailure> streamFailure() override {
+    if (int error = output_.error()) return StreamFailure{"standard output", std::strerror(error)};
+    if (int error = errorOutput_.error()) {
+      return StreamFailure{"standard error", std::strerror(error)};
+    }
+    return std::nullopt;
   }
 
   FileSystem& fileSystem(const DriveMap& drives) override {
@@ -95,10 +112,11 @@ last answer nothing is written. A signal that comes while the files are
 written takes effect at the next screen output: the file in progress is
 completed and put in place first.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 interrupted, 129 hang-up (the terminal closed), 128+N
-ended by signal N.)";
+Exit status: 0 completed, 1 failure report, input ended early, (with
+--answers) no usable file, or standard output or standard error refused a
+write (said on the last line), 2 bad arguments or a DOSBox configuration
+that cannot be used, 130 interrupted, 129 hang-up (the terminal closed),
+128+N ended by signal N.)";
   }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
@@ -107,8 +125,13 @@ ended by signal N.)";
     if (terminal) {
       display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
     } else {
+      // The keys' terminal then shows no question after a suspend, unless told.
+      std::function<void(std::string&)> keysTerminal;
+      if (isatty(STDIN_FILENO) == 1) {
+        keysTerminal = [](std::string& bytes) { showOnTerminal(STDIN_FILENO, bytes); };
+      }
       display_ = std::make_unique<PlainTextDisplay>(
-          [this](std::string& bytes) { plainOutput_.send(bytes); });
+          [this](std::string& bytes) { output_.send(bytes); }, keysTerminal);
     }
     input_ = std::make_unique<PosixInput>(STDIN_FILENO,
                                           terminal && sameTerminal(STDIN_FILENO, STDOUT_FILENO));
@@ -135,7 +158,7 @@ ended by signal N.)";
   }
 
  private:
-  DisplayOutput plainOutput_{STDOUT_FILENO};  // a terminal display has its own
+  DisplayOutput output_{STDOUT_FILENO};  // a terminal display has its own
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;

@@ -62,7 +62,8 @@ void DisplayOutput::send(std::string& bytes) {
       if (stopSignalled()) givenUp_ = true;
       continue;
     }
-    if (n <= 0) break;  // the terminal is gone; nothing more can be shown
+    if (n < 0 && errno != EPIPE && error_ == 0) error_ = errno;
+    if (n <= 0) break;  // nothing more can be shown there
     done += static_cast<size_t>(n);
   }
   bytes.clear();

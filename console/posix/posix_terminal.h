@@ -19,10 +19,14 @@ class DisplayOutput {
  public:
   explicit DisplayOutput(int fd) : fd_(fd) {}
   void send(std::string& bytes);  // and clears them
+  // The error number of the first write the descriptor refused, or 0. A
+  // reader that has gone (EPIPE) is none, nor is what was given up.
+  int error() const { return error_; }
 
  private:
   int fd_;
   bool givenUp_ = false;
+  int error_ = 0;
 };
 
 // Whether `fd` is a terminal that the terminal display can draw on: one that

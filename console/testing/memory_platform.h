@@ -61,6 +61,7 @@ class MemoryPlatform : public Host {
   std::optional<std::string> readFile(const std::string& path, std::string& text) override;
   void writeOutput(std::string_view text) override { output += text; }
   void writeError(std::string_view text) override { error += text; }
+  std::optional<StreamFailure> streamFailure() override { return failedStream; }
   std::string_view usageNotes() override { return "Exit status: as this host has them."; }
 
   std::string absolutePath(const std::string& path) override { return path; }
@@ -77,6 +78,7 @@ class MemoryPlatform : public Host {
   std::map<std::string, std::string> readable;  // files by host path
   std::string home = "/home/user";
   std::string output, error;
+  std::optional<StreamFailure> failedStream;  // as if that stream had refused a write
   bool screenIsALog = false;
   bool errorsOnScreen = false;
   bool scripted = true;  // the input is no terminal

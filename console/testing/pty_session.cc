@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace vx {
 
@@ -66,7 +67,15 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    for (auto [fd, path] : {std::pair{1, &options.outputPath}, std::pair{2, &options.errorPath}}) {
+      if (path->empty()) continue;
+      int file = open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (file < 0 || dup2(file, fd) != fd) _exit(126);
+      close(file);
+    }
+    if (options.closedInput) close(0);
     if (options.closedOutput) close(1);
+    if (options.closedError) close(2);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     // A signal that dumps core would leave the core in the scratch directory.
     rlimit noCore{0, 0};
@@ -116,6 +125,27 @@ UnreadRun startWithUnreadOutput(const std::string& program, const std::string& i
   close(in);
   close(out[1]);
   return {pid, out[0]};
+}
+
+UnreadRun startWithFullErrorPipe(const std::string& program, const std::string& input,
+                                 const PtySession::Options& options) {
+  int in = inputFile(input);
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // Filled without waiting, then made to wait again for the program.
+  fcntl(err[1], F_SETFL, O_NONBLOCK);
+  std::string page(4096, 'x');
+  while (write(err[1], page.data(), page.size()) > 0) {
+  }
+  while (write(err[1], page.data(), 1) > 0) {
+  }
+  fcntl(err[1], F_SETFL, 0);
+  int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  pid_t pid = spawn(program, options, in, out, err[1], false);
+  close(in);
+  close(out);
+  close(err[1]);
+  return {pid, err[0]};
 }
 
 bool outputFull(const UnreadRun& run) {

@@ -32,6 +32,11 @@ class PtySession {
     long fileSizeLimit = -1;        // bytes (RLIMIT_FSIZE), or -1 for none
     bool closedOutput = false;      // start with standard output closed
     bool errorsOnTerminal = false;  // standard error on the terminal too, not a pipe
+    bool closedInput = false;       // start with standard input closed
+    bool closedError = false;       // start with standard error closed
+    // Standard output or standard error opened for writing on this path
+    // (created, truncated) instead of the pipe or terminal; empty for none.
+    std::string outputPath, errorPath;
   };
 
   struct CellView {
@@ -120,6 +125,11 @@ struct UnreadRun {
 };
 UnreadRun startWithUnreadOutput(const std::string& program, const std::string& input,
                                 const PtySession::Options& options);
+// For end-to-end tests: a program whose standard error is a pipe that nobody
+// reads, full before the program starts, so that its first write there
+// waits. Standard output is /dev/null unless `options` names a path.
+UnreadRun startWithFullErrorPipe(const std::string& program, const std::string& input,
+                                 const PtySession::Options& options);
 // Whether the run's output pipe is full, so that its next write waits.
 bool outputFull(const UnreadRun& run);
 // Waits at most `limit` for the run to end: its exit status, or 128 + the

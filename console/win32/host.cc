@@ -34,9 +34,11 @@ writing anything, and so does closing the console window.
 Started on its own (from Explorer), the program keeps its console window
 open after the last screen until a key is pressed.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window closed.)";
+Exit status: 0 completed, 1 failure report, input ended early, (with
+--answers) no usable file, or standard output or standard error refused a
+write (said on the last line), 2 bad arguments or a DOSBox configuration
+that cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window
+closed.)";
 
 class WindowsHost : public Host {
  public:
@@ -77,6 +79,11 @@ class WindowsHost : public Host {
 
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
+  std::optional<StreamFailure> streamFailure() override {
+    if (outputError_) return StreamFailure{"standard output", systemMessage(outputError_)};
+    if (errorError_) return StreamFailure{"standard error", systemMessage(errorError_)};
+    return std::nullopt;
+  }
   std::string_view usageNotes() override { return kUsageNotes; }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
@@ -87,7 +94,7 @@ class WindowsHost : public Host {
       display_ = std::make_unique<ConsoleDisplay>(output, noColor);
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
-          [output](std::string& bytes) { writeAll(output, bytes); });
+          [this, output](std::string& bytes) { remember(outputError_, writeAll(output, bytes)); });
     }
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
     files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
@@ -112,10 +119,17 @@ class WindowsHost : public Host {
   void holdLastScreen() override;
 
  private:
-  static void write(DWORD stream, std::string_view text) {
+  void write(DWORD stream, std::string_view text) {
     std::string bytes(text);
-    writeAll(GetStdHandle(stream), bytes);
+    DWORD error = writeAll(GetStdHandle(stream), bytes);
+    remember(stream == STD_OUTPUT_HANDLE ? outputError_ : errorError_, error);
   }
+  // The first error of a stream is the one said.
+  static void remember(DWORD& first, DWORD error) {
+    if (first == 0) first = error;
+  }
+
+  DWORD outputError_ = 0, errorError_ = 0;
 
   std::unique_ptr<Display> display_;
   std::unique_ptr<WindowsInput> input_;

@@ -103,21 +103,25 @@ void ConsoleDisplay::settle() {
   flush();
 }
 
-void writeAll(HANDLE output, std::string& bytes) {
+DWORD writeAll(HANDLE output, std::string& bytes) {
   // Only a pipe can hold a write back for long: nobody reads it.
   std::optional<BlockingCall> blocking;
   if (!bytes.empty() && GetFileType(output) == FILE_TYPE_PIPE) blocking.emplace();
+  DWORD error = 0;
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD written = 0;
     if (!WriteFile(output, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
-                   nullptr) ||
-        written == 0) {
-      break;  // nobody reads it any more
+                   nullptr)) {
+      error = GetLastError();
+      if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) error = 0;  // nobody reads it
+      break;
     }
+    if (written == 0) break;
     done += written;
   }
   bytes.clear();
+  return error;
 }
 
 }  // namespace vx

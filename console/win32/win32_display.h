@@ -56,7 +56,9 @@ class ConsoleDisplay : public Display {
 };
 
 // Writes all of `bytes` to `output`, as far as it takes them, and clears them.
-// A pipe that nobody reads holds it until a break ends the process.
-void writeAll(HANDLE output, std::string& bytes);
+// A pipe that nobody reads holds it until a break ends the process. Returns
+// the system's error code when `output` refused them, or 0; a pipe whose
+// reader has gone is no error.
+DWORD writeAll(HANDLE output, std::string& bytes);
 
 }  // namespace vx
