@@ -105,7 +105,9 @@ ended by signal N.)";
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
-      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
+      const char* term = std::getenv("TERM");
+      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor,
+                                                   term && std::string_view(term) == "linux");
     } else {
       display_ = std::make_unique<PlainTextDisplay>(
           [this](std::string& bytes) { plainOutput_.send(bytes); });
