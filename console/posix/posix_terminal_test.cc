@@ -159,10 +159,9 @@ class ConsoleWatchingKeys : public MemoryKeys {
     int wanted = grid.cell(at.first, at.second).attribute & 0x0f;
     int shown = console_.cursorCell().foreground;
     if (console_.cursor() != at || !console_.cursorVisible() || shown != wanted) {
-      mismatches.push_back("wait " + std::to_string(waits) + " at row " +
-                           std::to_string(at.first) + ", column " + std::to_string(at.second) +
-                           ": the cursor shows " + std::to_string(shown) + ", the grid has " +
-                           std::to_string(wanted));
+      mismatches.push_back("wait " + std::to_string(waits) + " at row " + std::to_string(at.first) +
+                           ", column " + std::to_string(at.second) + ": the cursor shows " +
+                           std::to_string(shown) + ", the grid has " + std::to_string(wanted));
     }
     return MemoryKeys::waitKey();
   }
@@ -185,7 +184,9 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
     int questions;      // each answered wrong once, then right
     const char* wrong;  // typed with Backspace (8) and Esc (27)
   } cases[] = {
-      {"cleared in grey, then yellow", false, 3, "12\b3\x1b" "4"},
+      {"cleared in grey, then yellow", false, 3,
+       "12\b3\x1b"
+       "4"},
       {"cleared in yellow: brown blanks", true, 3, "1\b\b22"},
       {"grey rows, then yellow rows scrolled in", false, 16, "x"},
       {"cleared in yellow, scrolled", true, 16, "y\x1b"},
@@ -214,9 +215,8 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
     for (const std::string& m : keys.mismatches) ADD_FAILURE() << m;
     EXPECT_GT(keys.waits, 4 * c.questions);
     EXPECT_TRUE(console.unknown().empty());
-    EXPECT_EQ(console.cursorCell().foreground, console.cell(console.cursor().first,
-                                                            console.cursor().second)
-                                                   .foreground)
+    EXPECT_EQ(console.cursorCell().foreground,
+              console.cell(console.cursor().first, console.cursor().second).foreground)
         << "the console's default cursor type at the end";
   }
 }

@@ -68,8 +68,8 @@ TEST(LinuxConsoleReader, CursorScrollRegionAndErasing) {
 // brown: only a shown software cursor changes how it is held.
 TEST(LinuxConsoleReader, SoftwareCursorChangesTheCellUnderIt) {
   struct Case {
-    const char* bytes;  // after the screen is erased and the cursor put at (2, 3)
-    int cell;           // the cell's own foreground
+    const char* bytes;           // after the screen is erased and the cursor put at (2, 3)
+    int cell;                    // the cell's own foreground
     int foreground, background;  // under the cursor
   } cases[] = {
       {"", 6, 6, 0},
