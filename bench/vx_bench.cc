@@ -63,26 +63,31 @@ constexpr long kMaxResidentKiB = 4096;
 // Whether every run met the targets.
 bool reportRuns() {
   bool met = true;
-  std::printf("%-34s %8s %8s %10s %12s\n", "run", "bytes", "shown", "bytes/char", "peak RSS KiB");
-  for (const Scenario& s : scenarios()) {
-    ScratchDirectory dir;
-    PtySession::Options options;
-    options.workingDirectory = dir.path();
-    PtySession session(s.program, options);
-    bool prompted = session.waitForText(s.firstPrompt);
-    if (prompted) session.type(s.answers);
-    int status = prompted ? session.waitExit() : -1;
-    size_t bytes = session.output().size(), shown = charactersShown(s);
-    double perCharacter = static_cast<double>(bytes) / static_cast<double>(shown);
-    bool runMet = status == 0 && perCharacter <= kMaxBytesPerCharacter &&
-                  session.peakResidentKiB() <= kMaxResidentKiB;
-    std::printf("%-34s %8zu %8zu %10.3f %12ld%s\n", s.name, bytes, shown, perCharacter,
-                session.peakResidentKiB(),
-                !prompted     ? "  (no first prompt)"
-                : status != 0 ? "  (did not complete)"
-                : runMet      ? ""
-                              : "  (over the target)");
-    met = met && runMet;
+  std::printf("%-48s %8s %8s %10s %12s\n", "run", "bytes", "shown", "bytes/char", "peak RSS KiB");
+  // The Linux console is sent more: the cursor types that colour its cursor.
+  for (const char* term : {"xterm", "linux"}) {
+    for (const Scenario& s : scenarios()) {
+      ScratchDirectory dir;
+      PtySession::Options options;
+      options.workingDirectory = dir.path();
+      options.environment = {std::string("TERM=") + term};
+      PtySession session(s.program, options);
+      bool prompted = session.waitForText(s.firstPrompt);
+      if (prompted) session.type(s.answers);
+      int status = prompted ? session.waitExit() : -1;
+      size_t bytes = session.output().size(), shown = charactersShown(s);
+      double perCharacter = static_cast<double>(bytes) / static_cast<double>(shown);
+      bool runMet = status == 0 && perCharacter <= kMaxBytesPerCharacter &&
+                    session.peakResidentKiB() <= kMaxResidentKiB;
+      std::string name = std::string(s.name) + " (TERM=" + term + ")";
+      std::printf("%-48s %8zu %8zu %10.3f %12ld%s\n", name.c_str(), bytes, shown, perCharacter,
+                  session.peakResidentKiB(),
+                  !prompted     ? "  (no first prompt)"
+                  : status != 0 ? "  (did not complete)"
+                  : runMet      ? ""
+                                : "  (over the target)");
+      met = met && runMet;
+    }
   }
   return met;
 }

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "dialogue_script.h"
 #include "pty_session.h"
@@ -96,6 +98,37 @@ TEST_F(VxconfigEnding, CrashLeavesTheCursorOnAFreshRow) {
   expectTerminalGivenBack(*s);
   EXPECT_EQ(s->cursor(), std::make_pair(6, 1)) << "not homed over the banner";
   EXPECT_EQ(s->row(5).substr(0, 72), kComPrompt + std::string("ab"));
+}
+
+// On the Linux console the cursor at the protocol menu, on a blank of the
+// screen cleared in yellow, is drawn yellow; however the run ends, the
+// console's default cursor type is back, and with it the blanks' own colour.
+TEST_F(VxconfigEnding, OnTheLinuxConsoleEveryEndGivesTheCursorTypeBack) {
+  for (int ending : {0, SIGTERM, SIGABRT}) {
+    PtySession::Options o = options();
+    o.environment = {"TERM=linux"};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+    std::vector<std::string> answers = typicalAnswers();
+    answers.pop_back();
+    s.type(typed(answers));
+    ASSERT_TRUE(s.waitForText("Enter number of protocol: ")) << s.screenText();
+    ASSERT_TRUE(s.waitUntil([&] { return s.cursorVisible(); }));
+    const LinuxConsoleReader& console = s.console();
+    auto [row, column] = console.cursor();
+    EXPECT_EQ(console.cell(row, column).foreground, 6) << "a blank of the yellow clearing";
+    EXPECT_EQ(console.cursorCell().foreground, 14) << ending;
+    if (ending == 0) {
+      s.type("9\r");
+    } else {
+      kill(s.pid(), ending);
+    }
+    EXPECT_EQ(s.waitExit(), ending == 0 ? 0 : 128 + ending);
+    std::tie(row, column) = console.cursor();
+    EXPECT_EQ(console.cursorCell().foreground, console.cell(row, column).foreground) << ending;
+    EXPECT_EQ(console.cursorCell().foreground, 6) << ending;
+    EXPECT_TRUE(console.unknown().empty()) << ending;
+  }
 }
 
 TEST_F(VxconfigEnding, ClosingTheTerminalIsAHangUp) {

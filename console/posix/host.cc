@@ -123,7 +123,9 @@ that cannot be used, 130 interrupted, 129 hang-up (the terminal closed),
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
-      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor);
+      const char* term = std::getenv("TERM");
+      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor,
+                                                   term && std::string_view(term) == "linux");
     } else {
       // The keys' terminal then shows no question after a suspend, unless told.
       std::function<void(std::string&)> keysTerminal;

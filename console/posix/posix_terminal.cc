@@ -23,6 +23,11 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 // Attributes, scroll region, autowrap and cursor back to the terminal's
 // defaults; resetting the scroll region homes the cursor.
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h";
+// The Linux console's cursor types: its default, and an underline with a
+// software cursor that sets the intensity bit of the cell under it (given
+// back when the cursor moves on).
+constexpr std::string_view kDefaultCursorType = "\x1b[?0c";
+constexpr std::string_view kBrightCursorType = "\x1b[?18;0;8c";
 
 void addCode(std::string& codes, int code) {
   if (!codes.empty()) codes += ';';
@@ -69,7 +74,13 @@ void DisplayOutput::send(std::string& bytes) {
   bytes.clear();
 }
 
-TerminalDisplay::TerminalDisplay(int fd, bool noColor) : fd_(fd), output_(fd), noColor_(noColor) {
+TerminalDisplay::TerminalDisplay(int fd, bool noColor, bool linuxConsole)
+    : fd_(fd),
+      output_(fd),
+      noColor_(noColor),
+      linuxConsole_(linuxConsole && !noColor),
+      giveBack_(kGiveBack) {
+  if (linuxConsole_) giveBack_ += kDefaultCursorType;
   querySize();
   width_ = columns_ >= 80 ? 80 : 40;
 }
@@ -92,7 +103,8 @@ void TerminalDisplay::takeOver() {
   cursorRow_ = cursorColumn_ = 1;
   cursorShown_ = false;
   attribute_ = -1;
-  setCrashDisplayReset(fd_, kGiveBack);
+  cursorType_ = CursorType::kUnknown;
+  setCrashDisplayReset(fd_, giveBack_);
 }
 
 void TerminalDisplay::open(const ScreenState& screen) {
@@ -102,7 +114,7 @@ void TerminalDisplay::open(const ScreenState& screen) {
 }
 
 void TerminalDisplay::close() {
-  pending_ += kGiveBack;
+  pending_ += giveBack_;
   // The shell's prompt should follow the last output, on a fresh row.
   appendCursorPosition(pending_, windowRow(screen_->cursorRow),
                        std::min<int>(screen_->cursorColumn, columns_));
@@ -250,12 +262,24 @@ void TerminalDisplay::flush() {
 void TerminalDisplay::settle() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   bool show = screen_->cursorVisible && inView(row, column);
-  if (show) moveTo(windowRow(row), column);
+  if (show) {
+    moveTo(windowRow(row), column);
+    matchCursorColour(row, column);
+  }
   if (show != cursorShown_) {
     pending_ += show ? kShowCursor : kHideCursor;
     cursorShown_ = show;
   }
   flush();
+}
+
+void TerminalDisplay::matchCursorColour(int row, int column) {
+  if (!linuxConsole_) return;
+  CursorType wanted =
+      screen_->cell(row, column).attribute & 0x08 ? CursorType::kBright : CursorType::kDefault;
+  if (wanted == cursorType_) return;
+  pending_ += wanted == CursorType::kBright ? kBrightCursorType : kDefaultCursorType;
+  cursorType_ = wanted;
 }
 
 }  // namespace vx

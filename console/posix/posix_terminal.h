@@ -2,6 +2,11 @@
 // off, rows 1 to 24 (or the terminal's rows, when fewer) as the scroll region,
 // the PC colours as ANSI colours, and only the bytes that a change needs. A
 // terminal shorter than the text area shows the rows that viewTop gives.
+// The Linux console blanks cells without the bright intensity and draws its
+// cursor in the colour of the cell under it, so there, at each wait, a cursor
+// on a cell whose colour is bright adds the intensity by a software cursor,
+// and the console's default cursor type stands otherwise and at the end (it
+// cannot report the type it had before).
 #pragma once
 
 #include <string>
@@ -36,7 +41,8 @@ bool canDrawOn(int fd);
 class TerminalDisplay : public Display {
  public:
   // Draws on the terminal open on `fd`; with `noColor` no colour is sent.
-  TerminalDisplay(int fd, bool noColor);
+  // `linuxConsole`: the terminal is the Linux console (TERM=linux).
+  TerminalDisplay(int fd, bool noColor, bool linuxConsole = false);
 
   int width() override { return width_; }
   // The scroll region is set on open, which homes the terminal's cursor.
@@ -73,6 +79,9 @@ class TerminalDisplay : public Display {
   std::string changedCodes(uint8_t old, uint8_t attribute) const;
   void addColourCodes(std::string& codes, int foreground, int background) const;
   void drawCell(int row, int column);
+  // At a wait with the cursor shown: the cursor type that draws it bright
+  // when the grid's colour under it is.
+  void matchCursorColour(int row, int column);
   // The terminal's row that shows the grid's `row`.
   int windowRow(int row) const { return row - top_ + 1; }
   bool inView(int row, int column) const {
@@ -82,6 +91,8 @@ class TerminalDisplay : public Display {
   int fd_;
   DisplayOutput output_;
   bool noColor_;
+  bool linuxConsole_;
+  std::string giveBack_;
   int rows_ = 24, columns_ = 80;  // the terminal's size
   int width_ = 80;                // the grid's, fixed at start
   int scrollBottom_ = 24;
@@ -94,6 +105,7 @@ class TerminalDisplay : public Display {
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorShown_ = true;
   int attribute_ = -1;  // -1: not known
+  enum class CursorType { kUnknown, kDefault, kBright } cursorType_ = CursorType::kUnknown;
 };
 
 }  // namespace vx

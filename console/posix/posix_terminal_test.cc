@@ -141,6 +141,114 @@ TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
   EXPECT_EQ(sent(), kHide);
 }
 
+// Keys that read what the display sent at each wait and note where the
+// cursor's colour on the Linux console is not the grid's colour under it.
+class ConsoleWatchingKeys : public MemoryKeys {
+ public:
+  ConsoleWatchingKeys(int fd, LinuxConsoleReader& console) : fd_(fd), console_(console) {}
+  void readSent() {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+      console_.feed({buffer, static_cast<size_t>(n)});
+  }
+  Key waitKey() override {
+    readSent();
+    const ScreenState& grid = screen->state();
+    ++waits;
+    std::pair<int, int> at{grid.cursorRow, grid.cursorColumn};
+    int wanted = grid.cell(at.first, at.second).attribute & 0x0f;
+    int shown = console_.cursorCell().foreground;
+    if (console_.cursor() != at || !console_.cursorVisible() || shown != wanted) {
+      mismatches.push_back("wait " + std::to_string(waits) + " at row " + std::to_string(at.first) +
+                           ", column " + std::to_string(at.second) + ": the cursor shows " +
+                           std::to_string(shown) + ", the grid has " + std::to_string(wanted));
+    }
+    return MemoryKeys::waitKey();
+  }
+  const Screen* screen = nullptr;
+  int waits = 0;
+  std::vector<std::string> mismatches;
+
+ private:
+  int fd_;
+  LinuxConsoleReader& console_;
+};
+
+// Questions on screens cleared in grey or in yellow, answers typed, erased
+// and refused until the rows scroll: at every wait the cursor on the Linux
+// console has the colour the grid gives its cell, as an echoed character would.
+TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
+  struct Case {
+    const char* name;
+    bool yellowBeforeClearing;
+    int questions;      // each answered wrong once, then right
+    const char* wrong;  // typed with Backspace (8) and Esc (27)
+  } cases[] = {
+      {"cleared in grey, then yellow", false, 3,
+       "12\b3\x1b"
+       "4"},
+      {"cleared in yellow: brown blanks", true, 3, "1\b\b22"},
+      {"grey rows, then yellow rows scrolled in", false, 16, "x"},
+      {"cleared in yellow, scrolled", true, 16, "y\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe pipe;
+    ASSERT_GE(pipe.fds[0], 0);
+    LinuxConsoleReader console(25, 80);
+    TerminalDisplay display(pipe.fds[1], false, true);
+    ConsoleWatchingKeys keys(pipe.fds[0], console);
+    Screen screen(display, keys);
+    keys.screen = &screen;
+    AnswerInput input(screen, keys);
+    screen.openScreen();
+    if (c.yellowBeforeClearing) screen.setTextColour(14);
+    screen.clearScreen();
+    screen.setTextColour(14);
+    for (int q = 1; q <= c.questions; ++q) {
+      keys.type(std::string(c.wrong) + "\r" + std::to_string(q) + "\r");
+      std::string prompt = "Question " + std::to_string(q) + ": ";
+      while (input.askText(prompt) != std::to_string(q)) input.refuseLastAnswer();
+    }
+    screen.closeScreen();
+    keys.readSent();
+    for (const std::string& m : keys.mismatches) ADD_FAILURE() << m;
+    EXPECT_GT(keys.waits, 4 * c.questions);
+    EXPECT_TRUE(console.unknown().empty());
+    EXPECT_EQ(console.cursorCell().foreground,
+              console.cell(console.cursor().first, console.cursor().second).foreground)
+        << "the console's default cursor type at the end";
+  }
+}
+
+// Only the Linux console is sent its cursor types, and never without colour.
+TEST(TerminalDisplayOnTheLinuxConsole, CursorTypeOnlyWhereItIsUnderstood) {
+  const struct {
+    bool noColor, linuxConsole, sent;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (auto [noColor, linuxConsole, sent] : cases) {
+    Pipe pipe;
+    ASSERT_GE(pipe.fds[0], 0);
+    TerminalDisplay display(pipe.fds[1], noColor, linuxConsole);
+    MemoryKeys keys;
+    Screen screen(display, keys);
+    AnswerInput input(screen, keys);
+    screen.openScreen();
+    screen.setTextColour(14);
+    screen.clearScreen();
+    keys.type("a\r");
+    input.askText("Question: ");
+    screen.closeScreen();
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    std::string_view ending = "\x1b[?0c";
+    EXPECT_EQ(bytes.find("\x1b[?18;0;8c") != std::string::npos, sent) << noColor << linuxConsole;
+    EXPECT_EQ(bytes.find(ending, bytes.rfind("\x1b[?25h")) != std::string::npos, sent)
+        << "the default type given back at the end: " << noColor << linuxConsole;
+  }
+}
+
 // A display on a pseudo-terminal of a given size, its bytes read back.
 class ShortTerminalView : public ::testing::TestWithParam<int> {
  protected:

@@ -31,6 +31,16 @@ LinuxConsoleReader::Shown LinuxConsoleReader::blank() const {
   return {' ', foreground_, background_, blink_};
 }
 
+LinuxConsoleReader::Shown LinuxConsoleReader::cursorCell() const {
+  constexpr int kSoftware = 16;
+  Shown shown = cell(row_, column_);
+  if (!cursorVisible_ || !(cursorType_ & kSoftware)) return shown;
+  int attribute = shown.foreground | shown.background << 4 | (shown.blink ? 128 : 0);
+  attribute |= (cursorType_ >> 16) & 0xff;
+  attribute ^= (cursorType_ >> 8) & 0xff;
+  return {shown.character, attribute & 15, (attribute >> 4) & 7, (attribute & 128) != 0};
+}
+
 void LinuxConsoleReader::resize(int rows, int columns) {
   std::vector<Shown> cells(static_cast<size_t>(rows * columns));
   for (int r = 1; r <= std::min(rows, rows_); ++r) {
@@ -157,7 +167,14 @@ void LinuxConsoleReader::control(char final, const std::string& parameters) {
       autowrap_ = set;
       return;
     }
-    if (codes[0] == 25) return;  // the cursor shown or hidden
+    if (codes[0] == 25) {
+      cursorVisible_ = set;
+      return;
+    }
+  }
+  if (isPrivate && final == 'c') {
+    cursorType_ = codes[0] == 0 ? 0 : codes[0] | code(1, 0) << 8 | code(2, 0) << 16;
+    return;
   }
   if (!isPrivate) {
     switch (final) {

@@ -2,7 +2,11 @@
 // rules for colours differ from an xterm's where it matters: 1 and 90 to 97
 // set the bold intensity (the bright half of the colours), 30 to 37 and 39
 // change only the colour and keep it, and only 22 or 0 end it; 100 to 107
-// set the dark background, as 40 to 47 do.
+// set the dark background, as 40 to 47 do. Blanks made by erasing or
+// scrolling never carry the intensity. The cursor type `CSI ? size;change;set
+// c` with 16 in size adds a software cursor: the cell under a shown cursor
+// has `set` ORed into its attribute byte, then `change` XORed; `CSI ? 0 c` is
+// the default type, which has none.
 #pragma once
 
 #include <string>
@@ -31,6 +35,10 @@ class LinuxConsoleReader {
 
   const Shown& cell(int row, int column) const { return cells_[index(row, column)]; }
   std::pair<int, int> cursor() const { return {row_, column_}; }  // {row, column}, 1-based
+  bool cursorVisible() const { return cursorVisible_; }
+  // The cell under the cursor as the console holds it while the cursor is
+  // there: with the software cursor's change when the cursor is shown.
+  Shown cursorCell() const;
   // The control sequences it did not understand, in order.
   const std::vector<std::string>& unknown() const { return unknown_; }
 
@@ -56,6 +64,8 @@ class LinuxConsoleReader {
   bool wrapPending_ = false;
   int top_ = 1, bottom_;
   bool autowrap_ = true;
+  bool cursorVisible_ = true;
+  int cursorType_ = 0;  // size | change << 8 | set << 16
 
   // The pen: the colour without its intensity, which is kept apart.
   int foreground_ = 7, background_ = 0;

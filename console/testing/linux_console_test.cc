@@ -64,5 +64,35 @@ TEST(LinuxConsoleReader, CursorScrollRegionAndErasing) {
   EXPECT_EQ(reader.unknown(), (std::vector<std::string>{"\x1b[2A", "\x1b("}));
 }
 
+// The cell under the cursor on a screen erased in yellow, whose blanks are
+// brown: only a shown software cursor changes how it is held.
+TEST(LinuxConsoleReader, SoftwareCursorChangesTheCellUnderIt) {
+  struct Case {
+    const char* bytes;           // after the screen is erased and the cursor put at (2, 3)
+    int cell;                    // the cell's own foreground
+    int foreground, background;  // under the cursor
+  } cases[] = {
+      {"", 6, 6, 0},
+      {"\x1b[?18;0;8c", 6, 14, 0},
+      {"\x1b[?18;0;8c\x1b[?25l", 6, 6, 0},
+      {"\x1b[?18;0;8c\x1b[?25l\x1b[?25h", 6, 14, 0},
+      {"\x1b[?18;0;8c\x1b[?0c", 6, 6, 0},
+      {"\x1b[?2c", 6, 6, 0},  // a hardware cursor's shape alone
+      {"\x1b[?16;7c", 6, 1, 0},
+      {"\x1b[?16;112;8c", 6, 14, 7},
+      {"\x1b[?18;0;8c\x1b[0;37mx\b", 7, 15, 0},  // grey turned white
+  };
+  for (const Case& c : cases) {
+    LinuxConsoleReader reader(25, 80);
+    reader.feed("\x1b[93m\x1b[2J\x1b[2;3H");
+    reader.feed(c.bytes);
+    std::string name = ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(reader.cell(2, 3).foreground, c.cell) << name;
+    EXPECT_EQ(reader.cursorCell().foreground, c.foreground) << name;
+    EXPECT_EQ(reader.cursorCell().background, c.background) << name;
+    EXPECT_TRUE(reader.unknown().empty()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vx
