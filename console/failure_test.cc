@@ -28,6 +28,12 @@ TEST(ProgramLocation, FileNumberTimesAThousandPlusTheLineWithEitherSeparator) {
   EXPECT_EQ(programLocation({"elsewhere.cc", 7}), 7) << "a file without a number";
 }
 
+// Whichever directory the tree was built in, so that a program holds no
+// path of the build machine.
+TEST(CallSite, NamesTheFileByItsPathInTheSourceTree) {
+  EXPECT_STREQ(CallSite{}.file, "console/failure_test.cc");
+}
+
 TEST(FailureTable, EveryFailureTheDosTablesGiveIsListed) {
   for (int code = 0; code <= 20; ++code) {
     EXPECT_TRUE(listed(failureForDosError({false, code}))) << "system code " << code;
