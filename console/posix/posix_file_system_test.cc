@@ -247,8 +247,8 @@ int faultyClose(int fd) {
   errno = fault.error;
   return -1;
 }
-int faultyRename(const char* from, const char* to) {
-  return faultNow() ? -1 : ::rename(from, to);
+int faultyRename(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return faultNow() ? -1 : ::renameat(fromDirectory, from, toDirectory, to);
 }
 int observedFchmod(int fd, mode_t mode) {
   struct stat info {};
@@ -278,7 +278,7 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     FileCalls calls;
     if (std::string_view(c.call) == "fsync") calls.fsync = faultyFsync;
     if (std::string_view(c.call) == "close") calls.close = faultyClose;
-    if (std::string_view(c.call) == "rename") calls.rename = faultyRename;
+    if (std::string_view(c.call) == "rename") calls.renameat = faultyRename;
     PosixFileSystem disk(rootsAt(dir_), calls);
     EXPECT_EQ(writeWholeFile(disk, name, "new"), c.failure) << name;
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
