@@ -426,6 +426,10 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
     ASSERT_EQ(lstat(planted.c_str(), &info), 0) << "the planted one is still there";
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(S_ISLNK(info.st_mode), c.planted != Planted::kFile);
+    std::string bytes;
+    bool linkRefused = c.failure && c.planted != Planted::kFile;
+    EXPECT_EQ(disk.read(dosPath, bytes), linkRefused ? std::optional(kAccessDenied) : std::nullopt)
+        << "read by the same rule";
     if (c.failure == 0) continue;
     std::string link = c.planted == Planted::kFile ? "the file " : "the symbolic link ";
     std::string done = c.planted == Planted::kFile ? " was not replaced" : " was not followed";
@@ -453,6 +457,24 @@ TEST(PlantedLinks, EachLinkOfAChainIsJudgedWhereItLies) {
   EXPECT_EQ(writeWholeFile(disk, "MINE", "new"), 75);
   EXPECT_EQ(s.read("target"), "old");
   EXPECT_EQ(disk.hostPath("MINE"), s / "SHARED/THEIRS") << "as far as it was followed";
+}
+
+// A link whose target ends in a slash names a directory, as the kernel
+// takes it: a file there is no directory on the way, a directory no file.
+TEST(LinkChains, ATargetEndingInASlashNamesADirectory) {
+  ScratchDirectory s;
+  s.write("file", "old");
+  s.makeDirectory("dir");
+  for (auto [target, failure] : {std::pair{"file/", 76}, std::pair{"dir/", 75}}) {
+    ASSERT_EQ(symlink(target, (s / "L").c_str()), 0);
+    int kernel = open((s / "L").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_LT(kernel, 0) << "the kernel refuses it too";
+    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    EXPECT_EQ(writeWholeFile(disk, "L", "new"), failure) << target;
+    EXPECT_EQ(s.read("file"), "old");
+    unlink((s / "L").c_str());
+  }
+  EXPECT_EQ(s.names(), (Names{"dir", "file"}));
 }
 
 // The kernel follows at most 40 links in one path, those of the directories
