@@ -176,10 +176,11 @@ TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {
     std::string link = d / "VORTELIX.CFG";
     ASSERT_EQ(symlink((elsewhere / "precious").c_str(), link.c_str()), 0);
     ASSERT_EQ(lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    std::string explanation = "cannot create VORTELIX.CFG (" + link + "): the symbolic link " +
-                              link +
-                              " was not followed: another user owns it in a sticky directory "
-                              "that anyone may write";
+    std::string explanation = "cannot create VORTELIX.CFG (" + link + "): the symbolic link ";
+    explanation += link;
+    explanation +=
+        " was not followed: another user owns it in a sticky directory that anyone may "
+        "write";
     PtySession::Options o = options(d);
     if (!terminal) {
       PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), o);

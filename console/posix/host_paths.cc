@@ -144,8 +144,8 @@ std::optional<Stop> enterDirectory(Walk& walk, const std::string& name) {
     if (auto stop = followLink(walk, last, info)) return stop;
     return enterDirectory(walk, last);
   }
-  Descriptor next(openat(walk.directory.get(), name.c_str(),
-                         O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor next(
+      openat(walk.directory.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (next.get() < 0) return directoryStop(errno, path);
   walk.directory = std::move(next);
   walk.text = std::move(path);
@@ -182,7 +182,8 @@ DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
-  if (auto refusal = roots.refusal(drive)) return stopped({*refusal, roots.refusalReason(drive), {}});
+  if (auto refusal = roots.refusal(drive))
+    return stopped({*refusal, roots.refusalReason(drive), {}});
   bool mapped = drive >= 0 && !roots.mapped[drive].empty();
   // The root is the user's own choice, followed as the kernel follows it.
   Walk walk{Descriptor(open((mapped ? roots.mapped[drive] : roots.workingDirectory).c_str(),

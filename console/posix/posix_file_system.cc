@@ -38,8 +38,8 @@ uint64_t randomBits() {
 int createTemporary(int at, const std::string& target, mode_t mode, std::string& temporary) {
   for (;;) {
     temporary = replacementFileName(target, randomBits());
-    int fd = openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    mode);
+    int fd =
+        openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
   }
 }

@@ -29,8 +29,8 @@ int readWholeFile(const std::string& path, std::string& bytes);
 struct FileCalls {
   int (*fsync)(int fd) = ::fsync;
   int (*close)(int fd) = ::close;
-  int (*renameat)(int fromDirectory, const char* from, int toDirectory, const char* to) =
-      ::renameat;
+  int (*renameat)(int fromDirectory, const char* from, int toDirectory,
+                  const char* to) = ::renameat;
   int (*fchmod)(int fd, mode_t mode) = ::fchmod;
 };
 

@@ -1,9 +1,9 @@
 #include "posix_file_system.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -59,7 +59,8 @@ const passwd& nobody() {
 int asNobody(const std::function<int()>& action) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 || setresgid(nobody().pw_gid, nobody().pw_gid, nobody().pw_gid) ||
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(nobody().pw_gid, nobody().pw_gid, nobody().pw_gid) ||
         setresuid(nobody().pw_uid, nobody().pw_uid, nobody().pw_uid)) {
       _exit(99);
     }
@@ -358,15 +359,15 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
   enum class Planted : uint8_t { kLinkToFile, kLinkToMissing, kLinkToDirectory, kFile };
   struct Case {
     const char* what;
-    mode_t mode;              // of the directory the thing is planted in
-    bool directoryOfNobody;   // else root's
+    mode_t mode;             // of the directory the thing is planted in
+    bool directoryOfNobody;  // else root's
     Planted planted;
-    bool ofNobody;            // else root's own
+    bool ofNobody;  // else root's own
     int failure;
   };
   const Case cases[] = {
-      {"another's link to a file, sticky and open to all", 01777, false, Planted::kLinkToFile,
-       true, 75},
+      {"another's link to a file, sticky and open to all", 01777, false, Planted::kLinkToFile, true,
+       75},
       {"another's dangling link, sticky and open to all", 01777, false, Planted::kLinkToMissing,
        true, 75},
       {"another's link as a directory on the way", 01777, false, Planted::kLinkToDirectory, true,
@@ -431,12 +432,11 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
     EXPECT_EQ(disk.read(dosPath, bytes), linkRefused ? std::optional(kAccessDenied) : std::nullopt)
         << "read by the same rule";
     if (c.failure == 0) continue;
-    std::string link = c.planted == Planted::kFile ? "the file " : "the symbolic link ";
-    std::string done = c.planted == Planted::kFile ? " was not replaced" : " was not followed";
-    EXPECT_TRUE(failure.explanation.ends_with(
-        ": " + link + planted + done +
-        ": another user owns it in a sticky directory that anyone may write"))
-        << failure.explanation;
+    std::string said = c.planted == Planted::kFile ? ": the file " : ": the symbolic link ";
+    said += planted;
+    said += c.planted == Planted::kFile ? " was not replaced" : " was not followed";
+    said += ": another user owns it in a sticky directory that anyone may write";
+    EXPECT_TRUE(failure.explanation.ends_with(said)) << failure.explanation;
     auto entries = std::filesystem::directory_iterator(shared);
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "nothing left beside it";
   }
@@ -556,7 +556,7 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
       {"close", 1, EDQUOT, 61, false},  {"close", 1, EIO, 72, false},
       {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
-      {"fsync", 1, EINTR, 0, true},  {"fsync", 2, EINTR, 0, true},  // a signal: tried again
+      {"fsync", 1, EINTR, 0, true},     {"fsync", 2, EINTR, 0, true},  // a signal: tried again
   };
   for (const Case& c : cases) {
     std::string name = std::string(c.call) + std::to_string(c.error);
@@ -607,7 +607,7 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     std::string reason;
     bool unavailable = false;  // the machine did not allow what provokes it
   };
-  const Outcome unavailable{std::nullopt, {}, true};
+  Outcome unavailable{std::nullopt, {}, true};
   auto creating = [this](std::string_view dosPath) {
     int handle = -1;
     auto error = disk_.create(dosPath, handle);
@@ -673,8 +673,8 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
       {ENOSPC, kAccessDenied,  // no room for a new entry
        [&] {
          scratch_.makeDirectory("small");
-         if (!privately() || mount("tmpfs", (dir_ + "/small").c_str(), "tmpfs", 0,
-                                   "size=64k,nr_inodes=1") != 0) {
+         if (!privately() ||
+             mount("tmpfs", (dir_ + "/small").c_str(), "tmpfs", 0, "size=64k,nr_inodes=1") != 0) {
            return unavailable;
          }
          return creating("SMALL\\X");
@@ -687,9 +687,9 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
        }},
   };
   const std::pair<int, DosError> injected[] = {
-      {EPERM, kAccessDenied},   {ENOTDIR, kPathNotFound}, {ENFILE, kNoFreeHandle},
-      {EDQUOT, kAccessDenied},  {EIO, kWriteFault},       {ENODEV, kDriveNotReady},
-      {ENOMEM, kOutOfMemory},   {ELOOP, kOtherError},     {EXDEV, kOtherError},
+      {EPERM, kAccessDenied},  {ENOTDIR, kPathNotFound}, {ENFILE, kNoFreeHandle},
+      {EDQUOT, kAccessDenied}, {EIO, kWriteFault},       {ENODEV, kDriveNotReady},
+      {ENOMEM, kOutOfMemory},  {ELOOP, kOtherError},     {EXDEV, kOtherError},
   };
   for (auto [error, dos] : injected) {
     cases.push_back({error, dos, [&, error = error] {
@@ -735,7 +735,8 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     EXPECT_EQ(line, expected);
     EXPECT_EQ(dosErrorFor(c.error), c.dos);
   }
-  if (!skipped.empty()) GTEST_SKIP() << "a user change or a mount, which this needs, is not allowed here:" << skipped;
+  if (!skipped.empty())
+    GTEST_SKIP() << "a user change or a mount, which this needs, is not allowed here:" << skipped;
 }
 
 TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritten) {
