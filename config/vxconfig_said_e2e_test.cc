@@ -3,6 +3,7 @@
 // refused answers of a script, the files and where they landed, and the
 // answers that write the files again.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +168,54 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
         EXPECT_EQ(at % 80, 0u) << s.screenText();
       }
     }
+  }
+}
+
+// A link that another user planted as VORTELIX.CFG in a sticky directory
+// that anyone may write is not followed: the file it points to is left alone.
+TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  for (bool terminal : {false, true}) {
+    SCOPED_TRACE(terminal ? "on the terminal" : "piped");
+    ScratchDirectory d, elsewhere;
+    elsewhere.write("precious", "old");
+    ASSERT_EQ(chmod(d.path().c_str(), 01777), 0);
+    std::string link = d / "VORTELIX.CFG";
+    ASSERT_EQ(symlink((elsewhere / "precious").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    std::string explanation = "cannot create VORTELIX.CFG (" + link + "): the symbolic link ";
+    explanation += link;
+    explanation +=
+        " was not followed: another user owns it in a sticky directory that anyone may "
+        "write";
+    PtySession::Options o = options(d);
+    if (!terminal) {
+      PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), o);
+      EXPECT_EQ(run.exitStatus, 1);
+      EXPECT_EQ(run.errorOutput.rfind("vxconfig: Error 75 at pgm-ctr: ", 0), 0u) << run.errorOutput;
+      EXPECT_TRUE(run.errorOutput.ends_with(": " + explanation + "\n")) << run.errorOutput;
+    } else {
+      o.errorsOnTerminal = true;
+      PtySession s(PROGRAM_PATH, o);
+      ASSERT_TRUE(s.waitForText("COM2): "));
+      s.type(typed(answers("C:\\COMM")));
+      EXPECT_EQ(s.waitExit(), 1);
+      int row = 0;
+      for (int r = 1; r <= 25; ++r) {
+        if (s.row(r).rfind("Error 75  at pgm-ctr: ", 0) == 0) row = r;
+      }
+      ASSERT_GT(row, 0) << s.screenText();
+      std::string below;
+      for (int r = row + 1; r <= 25; ++r) below += s.row(r);
+      EXPECT_EQ(below.substr(0, explanation.size() + 10), "vxconfig: " + explanation);
+    }
+    EXPECT_EQ(elsewhere.read("precious"), "old");
+    EXPECT_EQ(d.names(), std::vector<std::string>{"VORTELIX.CFG"}) << "the link, and nothing else";
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
 }
 

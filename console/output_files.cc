@@ -71,12 +71,19 @@ std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
 
 void OutputFiles::hostFailure(DosError error, std::string_view doing, std::string_view name,
                               CallSite where, bool mayStand) {
-  std::string explanation = std::string(doing) + ' ' + std::string(name);
+  std::string file(name);
   std::string hostPath = fileSystem_.hostPath(name);
-  if (!hostPath.empty()) explanation += " (" + hostPath + ")";
+  if (!hostPath.empty()) file += " (" + hostPath + ")";
+  std::string explanation = error.inPlace
+                                ? file + " is in place, but its place may not survive a crash"
+                                : std::string(doing) + ' ' + file;
   std::string reason = error.diskFull ? "the disk is full" : fileSystem_.lastErrorReason();
   if (!reason.empty()) explanation += ": " + reason;
-  if (notes_ && !mayStand) notes_->notPlaced(std::string(name));
+  if (notes_ && error.inPlace) {
+    notes_->placed(std::string(name), hostPath);
+  } else if (notes_ && !mayStand) {
+    notes_->notPlaced(std::string(name));
+  }
   runFailure(failureForDosError(error), where, std::move(explanation));
 }
 

@@ -40,7 +40,8 @@ class OutputFiles {
   // 55 when the number is open, the mapped host error otherwise.
   void openOutput(int fileNumber, std::string_view path, CallSite where = {});
   // Flushes the file and puts it in place of its name; a number that is not
-  // open is ignored.
+  // open is ignored. A failure after which the new file stands all the same
+  // says that it is in place.
   void closeFile(int fileNumber, CallSite where = {});
   // Drops every file still open, in the order of opening, each name left as it
   // was: a file still open at the end of a run is unfinished.

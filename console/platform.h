@@ -127,11 +127,13 @@ class KeySource {
 // A failure of the host file system in DOS numbering: a system error code, or
 // a device (critical) error code when `device` is set; or, when `diskFull` is
 // set, a disk that could not take what was written (which neither DOS table
-// names; it is failure 61, as a short write is).
+// names; it is failure 61, as a short write is). `inPlace` marks the one
+// failure of a close after which the new file stands (see FileSystem::close).
 struct DosError {
   bool device = false;
   int code = 0;
   bool diskFull = false;
+  bool inPlace = false;
 
   bool operator==(const DosError&) const = default;
 };
@@ -164,9 +166,9 @@ class FileSystem {
   virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
   // Puts the file's bytes on the disk and the file in place of the name. The
   // handle is gone even when an error is returned, and then the named file is
-  // as it was, but for one case: a write fault after the file took the name's
-  // place (its place could not be made to last a crash of the system), when
-  // the new file stands.
+  // as it was, but for one case: a write fault marked `inPlace`, after the
+  // file took the name's place (its place could not be made to last a crash
+  // of the system), when the new file stands.
   virtual std::optional<DosError> close(int handle) = 0;
   // Drops the file unfinished: the handle is gone, the named file as it was.
   virtual void discard(int handle) = 0;

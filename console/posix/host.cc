@@ -112,6 +112,11 @@ last answer nothing is written. A signal that comes while the files are
 written takes effect at the next screen output: the file in progress is
 completed and put in place first.
 
+Files are replaced whole. A symbolic link below a drive's directory is
+followed only as the kernel's fs.protected_symlinks rule allows, even where
+that is 0: not one of another user in a sticky directory that anyone may
+write, and such a user's file there is not replaced (failure 75).
+
 Exit status: 0 completed, 1 failure report, input ended early, (with
 --answers) no usable file, or standard output or standard error refused a
 write (said on the last line), 2 bad arguments or a DOSBox configuration

@@ -1,19 +1,26 @@
 #include "host_paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ascii.h"
 #include "dos_path.h"
+#include "posix_file_system.h"
 
 namespace vx {
 
 namespace {
+
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -30,24 +37,6 @@ std::string canonical(const std::string& path) {
   return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The entry of `directory` that `name` matches: itself when it exists, else
-// the first that differs only in case. Nothing when none does.
-std::optional<std::string> findEntry(const std::string& directory, const std::string& name) {
-  struct stat info {};
-  if (lstat((directory + '/' + name).c_str(), &info) == 0) return name;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return std::nullopt;
-  while (dirent* entry = readdir(dir.get())) {
-    if (sameIgnoringCase(entry->d_name, name)) return std::string(entry->d_name);
-  }
-  return std::nullopt;
-}
-
 CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
   std::array<std::string, 26> canonicalRoots;
   for (int drive = 0; drive < 26; ++drive) {
@@ -56,7 +45,131 @@ CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
   return currentDirectoryOf(canonical(roots.workingDirectory), canonicalRoots);
 }
 
+// Where a walk down the host's directories stands: each directory is opened
+// from the one before without following a link, so what was checked is what
+// is used.
+struct Walk {
+  Descriptor directory;
+  std::string text;  // its path, as shown
+  int links = 0;     // followed so far
+};
+
+// Why a walk stopped, and the path as far as it got.
+struct Stop {
+  DosError error;
+  std::string reason;
+  std::string path;
+};
+
+Stop hostStop(int error, std::string path) {
+  return {dosErrorFor(error), std::strerror(error), std::move(path)};
+}
+
+Stop directoryStop(int error, std::string path) {
+  if (error != ENOENT && error != ENOTDIR) return hostStop(error, std::move(path));
+  return {kPathNotFound, "there is no directory " + path, path};
+}
+
+// The entry of the directory `at` that `name` matches: itself when it exists,
+// else the first that differs only in case. Nothing when none does; then
+// `listError` is set when the directory could not be listed.
+std::optional<std::string> findEntry(int at, const std::string& name, int& listError) {
+  listError = 0;
+  struct stat info {};
+  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  int fd = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(fd < 0 ? nullptr : fdopendir(fd), closedir);
+  if (!dir) {
+    listError = errno;
+    if (fd >= 0) close(fd);
+    return std::nullopt;
+  }
+  while (dirent* entry = readdir(dir.get())) {
+    if (sameIgnoringCase(entry->d_name, name)) return std::string(entry->d_name);
+  }
+  return std::nullopt;
+}
+
+std::optional<Stop> enterDirectory(Walk& walk, const std::string& name);
+
+// Follows the link `name` (whose lstat is `link`) in the walk's directory:
+// the walk then stands in the directory of the link's target, and `name` is
+// the target's last name.
+std::optional<Stop> followLink(Walk& walk, std::string& name, const struct stat& link) {
+  std::string path = walk.text + '/' + name;
+  if (++walk.links > kMaxLinks) return hostStop(ELOOP, path);
+  struct stat directory {};
+  if (fstat(walk.directory.get(), &directory) != 0) return hostStop(errno, path);
+  if (!ownerTrusted(link.st_uid, directory)) {
+    return Stop{kAccessDenied,
+                "the symbolic link " + path +
+                    " was not followed: another user owns it in a sticky directory that anyone "
+                    "may write",
+                path};
+  }
+  char target[PATH_MAX];
+  ssize_t length = readlinkat(walk.directory.get(), name.c_str(), target, sizeof target);
+  if (length < 0) return hostStop(errno, path);
+  if (length == static_cast<ssize_t>(sizeof target)) return hostStop(ENAMETOOLONG, path);
+  if (length == 0) return hostStop(ENOENT, path);
+  std::string_view rest(target, static_cast<size_t>(length));
+  if (rest.front() == '/') {
+    Descriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top.get() < 0) return hostStop(errno, path);
+    walk.directory = std::move(top);
+    walk.text.clear();
+  }
+  std::vector<std::string> names;
+  for (size_t end; !rest.empty(); rest.remove_prefix(end == rest.npos ? rest.size() : end + 1)) {
+    end = rest.find('/');
+    if (end != 0) names.emplace_back(rest.substr(0, end));
+  }
+  if (names.empty() || target[length - 1] == '/') names.emplace_back(".");  // a directory
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (auto stop = enterDirectory(walk, names[i])) return stop;
+  }
+  name = names.back();
+  return std::nullopt;
+}
+
+// Moves the walk into the directory that `name` names in the one where it stands.
+std::optional<Stop> enterDirectory(Walk& walk, const std::string& name) {
+  std::string path = walk.text + '/' + name;
+  struct stat info {};
+  if (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return directoryStop(errno, path);
+  }
+  if (S_ISLNK(info.st_mode)) {
+    std::string last = name;
+    if (auto stop = followLink(walk, last, info)) return stop;
+    return enterDirectory(walk, last);
+  }
+  Descriptor next(
+      openat(walk.directory.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (next.get() < 0) return directoryStop(errno, path);
+  walk.directory = std::move(next);
+  walk.text = std::move(path);
+  return std::nullopt;
+}
+
+HostPath stopped(Stop stop) {
+  HostPath host;
+  host.path = std::move(stop.path);
+  host.error = stop.error;
+  host.reason = std::move(stop.reason);
+  return host;
+}
+
 }  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ownerTrusted(uid_t owner, const struct stat& directory) {
+  bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return !shared || owner == geteuid() || owner == directory.st_uid;
+}
 
 DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
   DriveRoots roots;
@@ -69,33 +182,53 @@ DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
 HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
   int drive = location.drive;
-  if (auto refusal = roots.refusal(drive)) return {{}, refusal, roots.refusalReason(drive)};
+  if (auto refusal = roots.refusal(drive))
+    return stopped({*refusal, roots.refusalReason(drive), {}});
   bool mapped = drive >= 0 && !roots.mapped[drive].empty();
-  std::string root = mapped ? roots.mapped[drive] : roots.workingDirectory;
-  if (!isDirectory(root)) {
-    return {{}, kNoSuchDrive, "the drive's directory " + root + " is not there"};
+  // The root is the user's own choice, followed as the kernel follows it.
+  Walk walk{Descriptor(open((mapped ? roots.mapped[drive] : roots.workingDirectory).c_str(),
+                            O_PATH | O_DIRECTORY | O_CLOEXEC)),
+            mapped ? roots.mapped[drive] : roots.workingDirectory};
+  if (walk.directory.get() < 0) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return stopped(hostStop(errno, {}));
+    return stopped({kNoSuchDrive, "the drive's directory " + walk.text + " is not there", {}});
   }
-  if (location.error) return {{}, location.error, "the path names a directory, not a file"};
+  if (location.error) {
+    return stopped({*location.error, "the path names a directory, not a file", {}});
+  }
 
-  std::string host = root;
   for (size_t i = 0; i < location.directories.size(); ++i) {
-    const std::string& name = location.directories[i];
-    auto entry = findEntry(host, name);
-    if (!entry || !isDirectory(host + '/' + *entry)) {
-      std::string path = host;
-      for (size_t j = i; j < location.directories.size(); ++j) {
-        path.append("/").append(location.directories[j]);
-      }
-      path.append("/").append(location.fileName);
-      std::string reason = "there is no directory ";
-      reason.append(host).append("/").append(name);
-      return {path, kPathNotFound, reason};
+    int listError = 0;
+    auto entry = findEntry(walk.directory.get(), location.directories[i], listError);
+    std::optional<Stop> stop;
+    if (!entry && listError) {
+      stop = hostStop(listError, walk.text);
+      stop->reason = "cannot list " + walk.text + ": " + stop->reason;
+      stop->path += '/' + location.directories[i];
+    } else {
+      stop = enterDirectory(walk, entry.value_or(location.directories[i]));
     }
-    host += '/' + *entry;
+    if (stop) {
+      for (size_t j = i + 1; j < location.directories.size(); ++j) {
+        stop->path.append("/").append(location.directories[j]);
+      }
+      stop->path.append("/").append(location.fileName);
+      return stopped(std::move(*stop));
+    }
   }
-  return {host + '/' + findEntry(host, location.fileName).value_or(location.fileName),
-          std::nullopt,
-          {}};
+  int listError = 0;
+  std::string name =
+      findEntry(walk.directory.get(), location.fileName, listError).value_or(location.fileName);
+  struct stat info {};
+  while (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode)) {
+    if (auto stop = followLink(walk, name, info)) return stopped(std::move(*stop));
+  }
+  HostPath host;
+  host.path = walk.text + '/' + name;
+  host.directory = std::move(walk.directory);
+  host.name = std::move(name);
+  return host;
 }
 
 }  // namespace vx

@@ -16,34 +16,10 @@ namespace vx {
 
 namespace {
 
-constexpr int kMaxLinks = 40;  // as the kernel's own limit on a path's links
-
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
-// The file a path finally names: a symbolic link is followed to its target,
-// which is what gets replaced; the link stays. Nothing after too many links.
-std::optional<std::string> followLinks(std::string path) {
-  for (int link = 0; link < kMaxLinks; ++link) {
-    char target[PATH_MAX];
-    ssize_t n = readlink(path.c_str(), target, sizeof target);
-    if (n < 0) return errno == ENAMETOOLONG ? std::nullopt : std::optional(path);
-    if (n == static_cast<ssize_t>(sizeof target)) return std::nullopt;
-    std::string next(target, static_cast<size_t>(n));
-    if (next.front() == '/') {
-      path = std::move(next);
-    } else {
-      path = directoryOf(path).append("/").append(next);
-    }
-  }
-  return std::nullopt;
 }
 
 uint64_t randomBits() {
@@ -57,12 +33,13 @@ uint64_t randomBits() {
   return bits;
 }
 
-// A new, empty file beside `target`, with a name that is plainly not the
-// target's, made with `mode` less the umask.
-int createTemporary(const std::string& target, mode_t mode, std::string& temporary) {
+// A new, empty file beside `target` in the directory `at`, with a name that
+// is plainly not the target's, made with `mode` less the umask.
+int createTemporary(int at, const std::string& target, mode_t mode, std::string& temporary) {
   for (;;) {
-    temporary = directoryOf(target) + '/' + replacementFileName(nameOf(target), randomBits());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    temporary = replacementFileName(target, randomBits());
+    int fd =
+        openat(at, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
   }
 }
@@ -74,9 +51,9 @@ bool permissionsUnsupported(int error) {
 
 // A device or FIFO: written where it is. A FIFO with no reader refuses at
 // once (ENXIO, the drive not ready) instead of holding the run.
-std::optional<DosError> openInPlace(const std::string& target, int& fd) {
+std::optional<DosError> openInPlace(int at, const std::string& name, int& fd) {
   do {
-    fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = openat(at, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dosErrorFor(errno);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -89,15 +66,6 @@ bool flushToDisk(int fd, int (*fsync)(int)) {
     result = fsync(fd);
   } while (result != 0 && errno == EINTR);
   return result == 0;
-}
-
-bool flushDirectory(const std::string& directory, int (*fsync)(int)) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // Some file systems cannot flush a directory; the rename is then as safe as they make it.
-  bool flushed = flushToDisk(fd, fsync) || errno == EINVAL;
-  ::close(fd);
-  return flushed;
 }
 
 }  // namespace
@@ -151,9 +119,7 @@ DosError PosixFileSystem::unresolved(const HostPath& host) {
 }
 
 std::string PosixFileSystem::hostPath(std::string_view dosPath) {
-  HostPath host = resolveDosPath(dosPath, roots_);
-  if (host.error) return host.path;
-  return followLinks(host.path).value_or(host.path);
+  return resolveDosPath(dosPath, roots_).path;
 }
 
 std::optional<DosError> PosixFileSystem::read(std::string_view dosPath, std::string& bytes) {
@@ -174,37 +140,47 @@ PosixFileSystem::~PosixFileSystem() {
 std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& handle) {
   HostPath host = resolveDosPath(dosPath, roots_);
   if (host.error) return unresolved(host);
-  std::optional<std::string> target = followLinks(host.path);
-  if (!target) return failed(ELOOP);
-
+  int at = host.directory.get();
   struct stat existing {};
-  bool exists = stat(target->c_str(), &existing) == 0;
+  bool exists = fstatat(at, host.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) return failed(errno);
   if (exists && S_ISDIR(existing.st_mode)) return failed(EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
     int fd = -1;
-    if (auto error = openInPlace(*target, fd)) {
+    if (auto error = openInPlace(at, host.name, fd)) {
       reason_ = std::strerror(errno);
       return error;
     }
-    open_[fd] = {{}, *target, -1};
+    open_[fd].target = host.name;
     handle = fd;
     return std::nullopt;
+  }
+  struct stat directory {};
+  if (exists && fstat(at, &directory) != 0) return failed(errno);
+  if (exists && !ownerTrusted(existing.st_uid, directory)) {
+    reason_ = "the file " + host.path +
+              " was not replaced: another user owns it in a sticky directory that anyone may write";
+    return kAccessDenied;
   }
   if (exists && (existing.st_mode & 0222) == 0) {  // read-only, even for root
     reason_ = "the file is read-only";
     return kAccessDenied;
   }
-  if (exists && faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
-    return failed(errno);
-  }
+  if (exists && faccessat(at, host.name.c_str(), W_OK, AT_EACCESS) != 0) return failed(errno);
+  // The same directory, opened so that it can be flushed; one that may be
+  // written but not read cannot be.
+  Descriptor flushable(openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int directoryError = flushable.get() < 0 ? errno : 0;
+  if (directoryError && directoryError != EACCES) return failed(directoryError);
+  if (!directoryError) host.directory = std::move(flushable);
 
   std::string temporary;
   // A replacement starts private: the old file's permissions may be narrower
   // than what the umask allows.
-  int fd = createTemporary(*target, exists ? 0600 : 0666, temporary);
+  int fd = createTemporary(host.directory.get(), host.name, exists ? 0600 : 0666, temporary);
   if (fd < 0) return failed(errno);
-  open_[fd] = {temporary, *target, removeOnCrash(temporary.c_str())};
+  int crashSlot = removeOnCrash((directoryOf(host.path) + '/' + temporary).c_str());
+  open_[fd] = {std::move(host.directory), temporary, host.name, directoryError, crashSlot};
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
@@ -232,23 +208,21 @@ std::optional<DosError> PosixFileSystem::write(int handle, std::string_view byte
   return std::nullopt;
 }
 
-void PosixFileSystem::forget(int handle, bool removeTemporary) {
-  auto file = open_.find(handle);
-  if (file == open_.end()) return;
-  if (removeTemporary && !file->second.temporary.empty()) unlink(file->second.temporary.c_str());
-  forgetOnCrash(file->second.crashSlot);
-  open_.erase(file);
+void PosixFileSystem::release(OpenFile& file, bool removeTemporary) {
+  if (removeTemporary && !file.temporary.empty()) {
+    unlinkat(file.directory.get(), file.temporary.c_str(), 0);
+  }
+  forgetOnCrash(file.crashSlot);
 }
 
 std::optional<DosError> PosixFileSystem::close(int handle) {
-  auto file = open_.find(handle);
-  if (file == open_.end()) {
+  auto found = open_.find(handle);
+  if (found == open_.end()) {
     reason_ = "the file is not open";
     return kInvalidHandle;
   }
-  OpenFile opened = file->second;
-  if (opened.temporary.empty()) {  // a device or FIFO: nothing to flush or rename
-    forget(handle, false);
+  OpenFile file = std::move(open_.extract(found).mapped());
+  if (file.temporary.empty()) {  // a device or FIFO: nothing to flush or rename
     if (calls_.close(handle) != 0 && errno != EINTR) return failed(errno);
     return std::nullopt;
   }
@@ -256,6 +230,7 @@ std::optional<DosError> PosixFileSystem::close(int handle) {
   int flushError = errno;
   bool closed = calls_.close(handle) == 0 || errno == EINTR;
   int closeError = errno;
+  int at = file.directory.get();
   std::optional<DosError> error;
   if (!flushed) {
     reason_ = std::strerror(flushError);
@@ -264,20 +239,28 @@ std::optional<DosError> PosixFileSystem::close(int handle) {
     // Network file systems report a full disk only when the file is closed.
     error = closeError == ENOSPC || closeError == EDQUOT ? kDiskFull : failed(closeError);
     reason_ = std::strerror(closeError);
-  } else if (calls_.rename(opened.temporary.c_str(), opened.target.c_str()) != 0) {
+  } else if (calls_.renameat(at, file.temporary.c_str(), at, file.target.c_str()) != 0) {
     error = failed(errno);
   }
-  forget(handle, error.has_value());
+  release(file, error.has_value());
   if (error) return error;
-  if (!flushDirectory(directoryOf(opened.target), calls_.fsync)) {
-    reason_ = std::strerror(errno);
-    return kWriteFault;
+  // Some file systems cannot flush a directory; the rename is then as safe as they make it.
+  int directoryError = file.directoryError;
+  if (!directoryError && !flushToDisk(at, calls_.fsync) && errno != EINVAL) directoryError = errno;
+  if (directoryError) {
+    reason_ = std::strerror(directoryError);
+    DosError unsure = kWriteFault;
+    unsure.inPlace = true;
+    return unsure;
   }
   return std::nullopt;
 }
 
 void PosixFileSystem::discard(int handle) {
-  forget(handle, true);
+  auto found = open_.find(handle);
+  if (found == open_.end()) return;
+  release(found->second, true);
+  open_.erase(found);
   ::close(handle);
 }
 

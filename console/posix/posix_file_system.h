@@ -1,7 +1,8 @@
 // Output files on the host: DOS paths resolved onto the drive roots, each
 // write one system call. A regular file is replaced whole: the bytes go to a
-// new file beside it, which is put on the disk and renamed over the name. A
-// device or FIFO of that name is written in place, without waiting for it.
+// new file beside it, which is put on the disk and renamed over the name, all
+// in the directory the path walk opened. A device or FIFO of that name is
+// written in place, without waiting for it.
 #pragma once
 
 #include <sys/stat.h>
@@ -28,7 +29,8 @@ int readWholeFile(const std::string& path, std::string& bytes);
 struct FileCalls {
   int (*fsync)(int fd) = ::fsync;
   int (*close)(int fd) = ::close;
-  int (*rename)(const char* from, const char* to) = ::rename;
+  int (*renameat)(int fromDirectory, const char* from, int toDirectory,
+                  const char* to) = ::renameat;
   int (*fchmod)(int fd, mode_t mode) = ::fchmod;
 };
 
@@ -41,7 +43,10 @@ class PosixFileSystem : public FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   // A name that is a read-only file (no write permission bit at all), or one
-  // this process may not write, is refused as access denied, whoever runs it.
+  // this process may not write, is refused as access denied, whoever runs it;
+  // so is a regular file of another user in a sticky directory that anyone
+  // may write, unless the directory's owner owns it (the kernel's
+  // protected-regular rule, whatever the machine sets).
   // A replacement has the old file's permissions before anything is written
   // to it, and no wider ones at any moment; a new file is made as the umask
   // and the directory's default ACL say.
@@ -55,11 +60,13 @@ class PosixFileSystem : public FileSystem {
 
  private:
   struct OpenFile {
-    std::string temporary;  // empty for a device or FIFO written in place
+    Descriptor directory;   // where the file takes its name; none for a device or FIFO
+    std::string temporary;  // its name there until then; empty for a device or FIFO
     std::string target;
+    int directoryError = 0;  // why the directory could not be opened to be flushed
     int crashSlot = -1;
   };
-  void forget(int handle, bool removeTemporary);
+  static void release(OpenFile& file, bool removeTemporary);
   // The DOS error for a host error number, its words kept for lastErrorReason().
   DosError failed(int errorNumber);
   // The error of a path that cannot be resolved, its reason kept.

@@ -1,6 +1,9 @@
 #include "posix_file_system.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -10,6 +13,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -24,6 +29,47 @@ namespace vx {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The failure, with its explanation, of writing `text` under the DOS name
+// and closing it; failure 0 when there is none.
+ProgramFailure failureWriting(FileSystem& disk, std::string_view dosName, std::string_view text) {
+  OutputFiles files(disk);
+  ProgramFailure caught;
+  try {
+    files.openOutput(1, dosName);
+    files.fileText(1, text);
+    files.closeFile(1);
+  } catch (const ProgramFailure& failure) {
+    caught = failure;
+  }
+  files.closeAllFiles();
+  return caught;
+}
+
+// The user "nobody", who plants links and files for the tests below.
+const passwd& nobody() {
+  static const passwd* user = getpwnam("nobody");
+  if (!user) ADD_FAILURE() << "no user nobody";
+  static const passwd none{};
+  return user ? *user : none;
+}
+
+// Runs `action` in a child process as the user "nobody": its exit status,
+// or 99 when the change of user is refused.
+int asNobody(const std::function<int()>& action) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 ||
+        setresgid(nobody().pw_gid, nobody().pw_gid, nobody().pw_gid) ||
+        setresuid(nobody().pw_uid, nobody().pw_uid, nobody().pw_uid)) {
+      _exit(99);
+    }
+    _exit(action());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
@@ -202,6 +248,89 @@ TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
   }
 }
 
+TEST_F(PosixFileSystemTest, AReplacementKeepsTheOwnerAndGroupOfTheOldFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a file of another user and group";
+  for (auto [uid, gid] : {std::pair{0u, nobody().pw_gid}, std::pair{nobody().pw_uid, 0u}}) {
+    scratch_.write("BATCHFLE", "old");
+    ASSERT_EQ(chown((dir_ + "/BATCHFLE").c_str(), uid, gid), 0);
+    EXPECT_EQ(writeWhole("BATCHFLE", "new"), 0);
+    struct stat info {};
+    ASSERT_EQ(stat((dir_ + "/BATCHFLE").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, uid);
+    EXPECT_EQ(info.st_gid, gid);
+    EXPECT_EQ(scratch_.read("BATCHFLE"), "new");
+  }
+}
+
+// Names that differ only in case: the exact one is taken, else the first
+// that matches; a directory the same way. (The file system is asked in each
+// spelling; the programs ask in upper case.)
+TEST_F(PosixFileSystemTest, TheExactCaseIsTakenWhenNamesDifferOnlyInCase) {
+  const Names spellings = {"BATCHFLE", "Batchfle", "batchfle"};
+  for (const std::string& name : spellings) scratch_.makeDirectory("dir/" + name);
+  auto writeAs = [&](const std::string& dosPath, const std::string& text) {
+    int handle = -1;
+    size_t taken = 0;
+    return !disk_.create(dosPath, handle) && !disk_.write(handle, text, taken) &&
+           !disk_.close(handle);
+  };
+  for (const std::string& name : spellings) {
+    for (const std::string& other : spellings) scratch_.write(other, "old");
+    EXPECT_TRUE(writeAs(name, "new"));
+    EXPECT_TRUE(writeAs("DIR\\" + name + "\\X", name));
+    for (const std::string& other : spellings) {
+      EXPECT_EQ(scratch_.read(other), other == name ? "new" : "old") << name << ", " << other;
+      EXPECT_EQ(scratch_.exists("dir/" + other + "/X"), other == name) << name << ", " << other;
+      std::filesystem::remove(dir_ + "/dir/" + other + "/X");
+    }
+  }
+}
+
+// A directory that may be searched but not listed: a name in it is found
+// when spelt exactly, and one that is not is no "path not found".
+TEST_F(PosixFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user who cannot list a directory";
+  for (const char* sub : {"SUB", "Other"}) {
+    scratch_.makeDirectory(std::string("pub/") + sub);
+    chmod((dir_ + "/pub/" + sub).c_str(), 0777);
+  }
+  chmod(dir_.c_str(), 0755);
+  chmod((dir_ + "/pub").c_str(), 0711);
+  struct Case {
+    const char* dosPath;
+    int failure;
+  };
+  for (Case c : {Case{"PUB\\SUB\\X", 0}, Case{"PUB\\OTHER\\Y", 75}}) {
+    EXPECT_EQ(asNobody([&] { return writeWhole(c.dosPath, "new"); }), c.failure) << c.dosPath;
+  }
+  EXPECT_EQ(scratch_.read("pub/SUB/X"), "new");
+  int said = asNobody([&] {
+    std::string reason = failureWriting(disk_, "PUB\\OTHER\\Y", "new").explanation;
+    return reason.ends_with(": cannot list " + dir_ + "/pub: Permission denied") ? 0 : 1;
+  });
+  EXPECT_EQ(said, 0) << "the reason names the directory that could not be listed";
+}
+
+// A device or FIFO written in place: its handle is gone after the close.
+TEST_F(PosixFileSystemTest, ADeviceOrFifoHandleIsGoneAfterItsClose) {
+  ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);
+  int reader = open((dir_ + "/FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  for (const char* name : {"FIFO", "NULL"}) {
+    int handle = -1;
+    ASSERT_EQ(disk_.create(name, handle), std::nullopt) << name;
+    size_t taken = 0;
+    EXPECT_EQ(disk_.write(handle, "x", taken), std::nullopt) << name;
+    EXPECT_EQ(disk_.close(handle), std::nullopt) << name;
+    EXPECT_EQ(fcntl(handle, F_GETFD), -1) << name << ": the descriptor is closed";
+    EXPECT_EQ(disk_.close(handle), kInvalidHandle) << name;
+    EXPECT_EQ(disk_.lastErrorReason(), "the file is not open");
+  }
+  close(reader);
+  EXPECT_EQ(scratch_.names(), (Names{"FIFO", "NULL"}));
+}
+
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
@@ -220,6 +349,163 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
   EXPECT_EQ(status, 70);
   EXPECT_EQ(scratch_.read("OLD"), "keep");
   EXPECT_EQ(scratch_.names(), Names{"OLD"});
+}
+
+// As root, with "nobody" planting links and files in directories of each
+// kind: a planted one is used only where the kernel's protected-symlinks and
+// protected-regular rules allow it, even on a machine that sets them to 0.
+TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant links and files as another user";
+  enum class Planted : uint8_t { kLinkToFile, kLinkToMissing, kLinkToDirectory, kFile };
+  struct Case {
+    const char* what;
+    mode_t mode;             // of the directory the thing is planted in
+    bool directoryOfNobody;  // else root's
+    Planted planted;
+    bool ofNobody;  // else root's own
+    int failure;
+  };
+  const Case cases[] = {
+      {"another's link to a file, sticky and open to all", 01777, false, Planted::kLinkToFile, true,
+       75},
+      {"another's dangling link, sticky and open to all", 01777, false, Planted::kLinkToMissing,
+       true, 75},
+      {"another's link as a directory on the way", 01777, false, Planted::kLinkToDirectory, true,
+       75},
+      {"another's file, sticky and open to all", 01777, false, Planted::kFile, true, 75},
+      {"one's own link there", 01777, false, Planted::kLinkToFile, false, 0},
+      {"one's own dangling link there", 01777, false, Planted::kLinkToMissing, false, 0},
+      {"one's own link as a directory there", 01777, false, Planted::kLinkToDirectory, false, 0},
+      {"the directory owner's link", 01777, true, Planted::kLinkToFile, true, 0},
+      {"the directory owner's file", 01777, true, Planted::kFile, true, 0},
+      {"another's link, open to all, not sticky", 0777, false, Planted::kLinkToFile, true, 0},
+      {"another's dangling link, not sticky", 0777, false, Planted::kLinkToMissing, true, 0},
+      {"another's link, sticky, not open to all", 01775, false, Planted::kLinkToFile, true, 0},
+      {"another's link as a directory, ordinary", 0755, false, Planted::kLinkToDirectory, true, 0},
+      {"another's file, not sticky", 0777, false, Planted::kFile, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory s;
+    s.makeDirectory("SHARED");
+    s.makeDirectory("real");
+    s.write("target", "old");
+    std::string shared = s / "SHARED";
+    uid_t owner = c.ofNobody ? nobody().pw_uid : 0;
+    ASSERT_EQ(chown(shared.c_str(), c.directoryOfNobody ? nobody().pw_uid : 0, 0), 0);
+    ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+    std::string dosPath = "SHARED\\VORTELIX.CFG";
+    std::string written = "target";  // where the new file is to land
+    std::string planted = shared + "/VORTELIX.CFG";
+    switch (c.planted) {
+      case Planted::kLinkToFile:
+        ASSERT_EQ(symlink((s / "target").c_str(), planted.c_str()), 0);
+        break;
+      case Planted::kLinkToMissing:
+        ASSERT_EQ(symlink((s / "missing").c_str(), planted.c_str()), 0);
+        written = "missing";
+        break;
+      case Planted::kLinkToDirectory:
+        planted = shared + "/DL";
+        ASSERT_EQ(symlink((s / "real").c_str(), planted.c_str()), 0);
+        dosPath = "SHARED\\DL\\VORTELIX.CFG";
+        written = "real/VORTELIX.CFG";
+        break;
+      case Planted::kFile:
+        s.write("SHARED/VORTELIX.CFG", "old");
+        written = "SHARED/VORTELIX.CFG";
+        break;
+    }
+    ASSERT_EQ(lchown(planted.c_str(), owner, 0), 0);
+    std::string before = s.exists(written) ? s.read(written) : "(none)";
+
+    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    ProgramFailure failure = failureWriting(disk, dosPath, "new");
+    EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
+    EXPECT_EQ(s.exists(written) ? s.read(written) : "(none)", c.failure ? before : "new");
+    struct stat info {};
+    ASSERT_EQ(lstat(planted.c_str(), &info), 0) << "the planted one is still there";
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.planted != Planted::kFile);
+    std::string bytes;
+    bool linkRefused = c.failure && c.planted != Planted::kFile;
+    EXPECT_EQ(disk.read(dosPath, bytes), linkRefused ? std::optional(kAccessDenied) : std::nullopt)
+        << "read by the same rule";
+    if (c.failure == 0) continue;
+    std::string said = c.planted == Planted::kFile ? ": the file " : ": the symbolic link ";
+    said += planted;
+    said += c.planted == Planted::kFile ? " was not replaced" : " was not followed";
+    said += ": another user owns it in a sticky directory that anyone may write";
+    EXPECT_TRUE(failure.explanation.ends_with(said)) << failure.explanation;
+    auto entries = std::filesystem::directory_iterator(shared);
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "nothing left beside it";
+  }
+}
+
+// Each link of a chain is judged where it lies: one's own link may lead to
+// another's, which is refused there.
+TEST(PlantedLinks, EachLinkOfAChainIsJudgedWhereItLies) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant links as another user";
+  ScratchDirectory s;
+  s.makeDirectory("SHARED");
+  s.write("target", "old");
+  ASSERT_EQ(chmod((s / "SHARED").c_str(), 01777), 0);
+  ASSERT_EQ(symlink((s / "target").c_str(), (s / "SHARED/THEIRS").c_str()), 0);
+  ASSERT_EQ(lchown((s / "SHARED/THEIRS").c_str(), nobody().pw_uid, nobody().pw_gid), 0);
+  ASSERT_EQ(symlink("SHARED/THEIRS", (s / "MINE").c_str()), 0);
+  PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+  EXPECT_EQ(writeWholeFile(disk, "MINE", "new"), 75);
+  EXPECT_EQ(s.read("target"), "old");
+  EXPECT_EQ(disk.hostPath("MINE"), s / "SHARED/THEIRS") << "as far as it was followed";
+}
+
+// A link whose target ends in a slash names a directory, as the kernel
+// takes it: a file there is no directory on the way, a directory no file.
+TEST(LinkChains, ATargetEndingInASlashNamesADirectory) {
+  ScratchDirectory s;
+  s.write("file", "old");
+  s.makeDirectory("dir");
+  for (auto [target, failure] : {std::pair{"file/", 76}, std::pair{"dir/", 75}}) {
+    ASSERT_EQ(symlink(target, (s / "L").c_str()), 0);
+    int kernel = open((s / "L").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_LT(kernel, 0) << "the kernel refuses it too";
+    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    EXPECT_EQ(writeWholeFile(disk, "L", "new"), failure) << target;
+    EXPECT_EQ(s.read("file"), "old");
+    unlink((s / "L").c_str());
+  }
+  EXPECT_EQ(s.names(), (Names{"dir", "file"}));
+}
+
+// The kernel follows at most 40 links in one path, those of the directories
+// on the way included; so does the walk, and the kernel is asked too.
+TEST(LinkChains, FortyLinksAreFollowedAndOneMoreIsTooMany) {
+  struct Case {
+    bool throughDirectoryLink;
+    int fileLinks;
+    int failure;
+  };
+  const Case cases[] = {{false, 40, 0}, {false, 41, 51}, {true, 39, 0}, {true, 40, 51}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileLinks) + (c.throughDirectoryLink ? " and a directory" : ""));
+    ScratchDirectory s;
+    s.write("file", "old");
+    for (int i = 1; i <= c.fileLinks; ++i) {
+      std::string next = i == c.fileLinks ? "file" : "L" + std::to_string(i + 1);
+      ASSERT_EQ(symlink(next.c_str(), (s / ("L" + std::to_string(i))).c_str()), 0);
+    }
+    ASSERT_EQ(symlink(".", (s / "D").c_str()), 0);
+    std::string path = c.throughDirectoryLink ? "D/L1" : "L1";
+    EXPECT_EQ(access((s / path).c_str(), F_OK) == 0, c.failure == 0) << "the kernel's own count";
+    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    std::string dosPath = c.throughDirectoryLink ? "D\\L1" : "L1";
+    ProgramFailure failure = failureWriting(disk, dosPath, "new");
+    EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
+    EXPECT_EQ(s.read("file"), c.failure ? "old" : "new");
+    if (c.failure) {
+      EXPECT_TRUE(failure.explanation.ends_with(": Too many levels of symbolic links"));
+    }
+  }
 }
 
 // Faults of the system calls behind a close, provoked through FileCalls: one
@@ -247,8 +533,8 @@ int faultyClose(int fd) {
   errno = fault.error;
   return -1;
 }
-int faultyRename(const char* from, const char* to) {
-  return faultNow() ? -1 : ::rename(from, to);
+int faultyRename(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return faultNow() ? -1 : ::renameat(fromDirectory, from, toDirectory, to);
 }
 int observedFchmod(int fd, mode_t mode) {
   struct stat info {};
@@ -270,6 +556,7 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
       {"close", 1, EDQUOT, 61, false},  {"close", 1, EIO, 72, false},
       {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
+      {"fsync", 1, EINTR, 0, true},     {"fsync", 2, EINTR, 0, true},  // a signal: tried again
   };
   for (const Case& c : cases) {
     std::string name = std::string(c.call) + std::to_string(c.error);
@@ -278,13 +565,178 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     FileCalls calls;
     if (std::string_view(c.call) == "fsync") calls.fsync = faultyFsync;
     if (std::string_view(c.call) == "close") calls.close = faultyClose;
-    if (std::string_view(c.call) == "rename") calls.rename = faultyRename;
+    if (std::string_view(c.call) == "rename") calls.renameat = faultyRename;
     PosixFileSystem disk(rootsAt(dir_), calls);
     EXPECT_EQ(writeWholeFile(disk, name, "new"), c.failure) << name;
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
     unlink((dir_ + "/" + name).c_str());
     EXPECT_EQ(scratch_.names(), Names{}) << name << ": no temporary file left";
   }
+}
+
+TEST_F(PosixFileSystemTest, AFailedCloseSaysWhetherTheNewFileIsInPlace) {
+  struct Case {
+    int (*fsync)(int);
+    int (*renameat)(int, const char*, int, const char*);
+    int error;
+    std::string words;  // after the name and its host path
+  };
+  const Case cases[] = {
+      {::fsync, faultyRename, EACCES, ": Permission denied"},
+      {faultyFsync, ::renameat, EIO,  // the directory's flush, after the rename
+       " is in place, but its place may not survive a crash: Input/output error"},
+  };
+  for (const Case& c : cases) {
+    scratch_.write("BATCHFLE", "old");
+    fault = {c.fsync == ::fsync ? 1 : 2, c.error, 0};
+    PosixFileSystem disk(rootsAt(dir_), FileCalls{.fsync = c.fsync, .renameat = c.renameat});
+    ProgramFailure failure = failureWriting(disk, "BATCHFLE", "new");
+    std::string file = "BATCHFLE (" + dir_ + "/BATCHFLE)";
+    std::string said = c.fsync == ::fsync ? "cannot put in place " + file : file;
+    EXPECT_EQ(failure.explanation, said + c.words);
+    EXPECT_EQ(scratch_.read("BATCHFLE"), c.fsync == ::fsync ? "old" : "new");
+  }
+}
+
+// The host errors of the README's table, each provoked for real where this
+// host's file calls can meet it, injected into a rename where they cannot be
+// made to happen: the DOS error and the system's words for it.
+TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
+  struct Outcome {
+    std::optional<DosError> error;
+    std::string reason;
+    bool unavailable = false;  // the machine did not allow what provokes it
+  };
+  Outcome unavailable{std::nullopt, {}, true};
+  auto creating = [this](std::string_view dosPath) {
+    int handle = -1;
+    auto error = disk_.create(dosPath, handle);
+    if (!error) disk_.discard(handle);
+    return Outcome{error, disk_.lastErrorReason()};
+  };
+  // In a private mount namespace, so that mounts vanish with the child.
+  auto privately = [this] {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  };
+  struct Case {
+    int error;
+    DosError dos;
+    std::function<Outcome()> provoke;  // in a child process
+    bool needsRoot = false;
+  };
+  std::vector<Case> cases = {
+      {ENOENT, kPathNotFound,
+       [&] {
+         std::string bytes;
+         auto error = disk_.read("NOPE", bytes);
+         return Outcome{error, disk_.lastErrorReason()};
+       }},
+      {EACCES, kAccessDenied,
+       [&] {
+         chmod(dir_.c_str(), 0755);
+         if (setresuid(nobody().pw_uid, nobody().pw_uid, nobody().pw_uid) != 0) return unavailable;
+         return creating("DENIED");
+       },
+       true},
+      {EISDIR, kAccessDenied,
+       [&] {
+         int handle = -1;
+         disk_.create("ISDIR", handle);
+         scratch_.makeDirectory("ISDIR/inside");
+         auto error = disk_.close(handle);
+         return Outcome{error, disk_.lastErrorReason()};
+       }},
+      // No file call of this host opens a regular file for writing: a running
+      // program (this one) opened so gives the error.
+      {ETXTBSY, kAccessDenied,
+       [] {
+         int fd = open("/proc/self/exe", O_WRONLY | O_CLOEXEC);
+         int error = fd < 0 ? errno : 0;
+         return Outcome{dosErrorFor(error), std::strerror(error)};
+       }},
+      {EMFILE, kNoFreeHandle,
+       [&] {
+         rlimit limit{3, 3};  // only the standard streams
+         setrlimit(RLIMIT_NOFILE, &limit);
+         return creating("HANDLES");
+       }},
+      {EROFS, kWriteProtected,
+       [&] {
+         if (!privately() || mount(dir_.c_str(), dir_.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+             mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)) {
+           return unavailable;
+         }
+         return creating("RO");
+       },
+       true},
+      {ENOSPC, kAccessDenied,  // no room for a new entry
+       [&] {
+         scratch_.makeDirectory("small");
+         if (!privately() ||
+             mount("tmpfs", (dir_ + "/small").c_str(), "tmpfs", 0, "size=64k,nr_inodes=1") != 0) {
+           return unavailable;
+         }
+         return creating("SMALL\\X");
+       },
+       true},
+      {ENXIO, kDriveNotReady,
+       [&] {
+         mkfifo((dir_ + "/FIFO").c_str(), 0644);
+         return creating("FIFO");
+       }},
+  };
+  const std::pair<int, DosError> injected[] = {
+      {EPERM, kAccessDenied},  {ENOTDIR, kPathNotFound}, {ENFILE, kNoFreeHandle},
+      {EDQUOT, kAccessDenied}, {EIO, kWriteFault},       {ENODEV, kDriveNotReady},
+      {ENOMEM, kOutOfMemory},  {ELOOP, kOtherError},     {EXDEV, kOtherError},
+  };
+  for (auto [error, dos] : injected) {
+    cases.push_back({error, dos, [&, error = error] {
+                       fault = {1, error, 0};
+                       PosixFileSystem disk(rootsAt(dir_), FileCalls{.renameat = faultyRename});
+                       int handle = -1;
+                       disk.create("INJECTED", handle);
+                       auto failure = disk.close(handle);
+                       return Outcome{failure, disk.lastErrorReason()};
+                     }});
+  }
+  std::string skipped;
+  for (const Case& c : cases) {
+    if (c.needsRoot && geteuid() != 0) {
+      skipped += std::string(" ") + strerrorname_np(c.error);
+      continue;
+    }
+    SCOPED_TRACE(strerrorname_np(c.error));
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(said[0]);
+      Outcome outcome = c.provoke();
+      if (outcome.unavailable) _exit(write(said[1], "unavailable", 11) == 11 ? 0 : 1);
+      DosError dos = outcome.error.value_or(DosError{false, -1});
+      std::string line = std::to_string(dos.device) + ' ' + std::to_string(dos.code) + ' ' +
+                         std::to_string(dos.diskFull) + ' ' + outcome.reason;
+      _exit(write(said[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
+    }
+    close(said[1]);
+    std::string line;
+    char buffer[256];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) line.append(buffer, n);
+    close(said[0]);
+    waitpid(pid, nullptr, 0);
+    if (line == "unavailable") {
+      skipped += std::string(" ") + strerrorname_np(c.error);
+      continue;
+    }
+    std::string expected = std::to_string(c.dos.device) + ' ' + std::to_string(c.dos.code) + ' ' +
+                           std::to_string(c.dos.diskFull) + ' ' + std::strerror(c.error);
+    EXPECT_EQ(line, expected);
+    EXPECT_EQ(dosErrorFor(c.error), c.dos);
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "a user change or a mount, which this needs, is not allowed here:" << skipped;
 }
 
 TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritten) {
