@@ -265,6 +265,20 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   EXPECT_EQ(runMain(mayStand, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_EQ(mayStand.error.find("was not"), std::string::npos)
       << "a write fault on closing may come after the file took its place: " << mayStand.error;
+  MemoryPlatform flushFails;
+  flushFails.input.then(std::string("y\n"));
+  DosError inPlace = kWriteFault;
+  inPlace.inPlace = true;
+  flushFails.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, inPlace};
+  const char* const verbose[] = {"prog", "-v"};
+  EXPECT_EQ(runMain(flushFails, kTwoFiles, twoFiles, 2, verbose), kExitFailure);
+  EXPECT_NE(flushFails.error.find("prog: SECOND written to /memory/SECOND\n"), std::string::npos)
+      << "the file is in place: " << flushFails.error;
+  EXPECT_EQ(flushFails.error.find("was not"), std::string::npos) << flushFails.error;
+  EXPECT_NE(flushFails.error.find("SECOND (/memory/SECOND) is in place, but its place may not"),
+            std::string::npos)
+      << flushFails.error;
+  EXPECT_EQ(flushFails.files.files.count("SECOND"), 1U);
 }
 
 }  // namespace

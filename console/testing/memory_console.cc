@@ -87,7 +87,11 @@ std::optional<DosError> MemoryFileSystem::close(int handle) {
   OpenFile file = std::move(open_.at(handle));
   open_.erase(handle);
   if (auto error = faultAt(Operation::kClose)) {
-    discarded.push_back(file.path);
+    if (error->inPlace) {
+      files[file.path] = std::move(file.bytes);
+    } else {
+      discarded.push_back(file.path);
+    }
     return error;
   }
   files[file.path] = std::move(file.bytes);
