@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "failure.h"
 #include "number_text.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -73,7 +74,7 @@ void OutputFiles::hostFailure(DosError error, std::string_view doing, std::strin
                               CallSite where) {
   std::string explanation = std::string(doing) + ' ' + std::string(name);
   std::string hostPath = fileSystem_.hostPath(name);
-  if (!hostPath.empty()) explanation += " (" + hostPath + ")";
+  if (!hostPath.empty()) explanation += " (" + safeToShow(hostPath) + ")";
   std::string reason = error.diskFull ? "the disk is full" : fileSystem_.lastErrorReason();
   if (!reason.empty()) explanation += ": " + reason;
   runFailure(failureForDosError(error), where, std::move(explanation));

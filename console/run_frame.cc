@@ -6,6 +6,7 @@
 #include "host_keys.h"
 #include "program.h"
 #include "run_end.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -42,7 +43,9 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
   std::string prefix = std::string(name) + ": ";
   for (const std::string& line : notes.answerLines()) host.writeError(prefix + line + '\n');
   for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
-    if (verbose) host.writeError(prefix + file.dosName + " written to " + file.hostPath + '\n');
+    if (verbose) {
+      host.writeError(prefix + file.dosName + " written to " + safeToShow(file.hostPath) + '\n');
+    }
     if (mounts.file.empty()) continue;
     std::string directory = host.absolutePath(directoryOf(file.hostPath));
     bool seen = false;
@@ -51,8 +54,9 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
                       holds(host.absolutePath(mount->directory), directory + '/'));
     }
     if (!seen) {
-      host.writeError(prefix + "warning: " + file.hostPath + " is in no directory that " +
-                      mounts.file + " mounts: DOSBox will not see it there\n");
+      host.writeError(prefix + "warning: " + safeToShow(file.hostPath) +
+                      " is in no directory that " + mounts.shownFile() +
+                      " mounts: DOSBox will not see it there\n");
     }
   }
 }
@@ -61,7 +65,7 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
 int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
   FileSystem& files = host.fileSystem(drives);
   std::string prefix = std::string(info.name) + ": ";
-  std::string hostPath = files.hostPath(info.file);
+  std::string hostPath = safeToShow(files.hostPath(info.file));
   std::string bytes;
   if (files.read(info.file, bytes)) {
     host.writeError(prefix + "cannot read " + info.file + " (" + hostPath +

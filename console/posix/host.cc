@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +62,13 @@ class PosixHost : public Host {
     return value;
   }
 
-  std::string homeDirectory() override { return environment("HOME").value_or(""); }
+  // As shells have it: HOME, and the user's entry in the password database
+  // when HOME is not set.
+  std::string homeDirectory() override {
+    if (auto home = environment("HOME")) return *home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+  }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
     if (int error = readWholeFile(path, text)) return std::strerror(error);

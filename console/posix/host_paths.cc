@@ -10,6 +10,7 @@
 
 #include "ascii.h"
 #include "dos_path.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -73,7 +74,7 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
   bool mapped = drive >= 0 && !roots.mapped[drive].empty();
   std::string root = mapped ? roots.mapped[drive] : roots.workingDirectory;
   if (!isDirectory(root)) {
-    return {{}, kNoSuchDrive, "the drive's directory " + root + " is not there"};
+    return {{}, kNoSuchDrive, "the drive's directory " + safeToShow(root) + " is not there"};
   }
   if (location.error) return {{}, location.error, "the path names a directory, not a file"};
 
@@ -87,8 +88,7 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
         path.append("/").append(location.directories[j]);
       }
       path.append("/").append(location.fileName);
-      std::string reason = "there is no directory ";
-      reason.append(host).append("/").append(name);
+      std::string reason = "there is no directory " + safeToShow(host + '/' + name);
       return {path, kPathNotFound, reason};
     }
     host += '/' + *entry;

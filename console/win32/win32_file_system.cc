@@ -4,6 +4,7 @@
 
 #include "ascii.h"
 #include "dos_path.h"
+#include "safe_text.h"
 #include "win32_control.h"
 #include "win32_mappings.h"
 
@@ -116,7 +117,7 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
   int drive = location.drive;
   if (auto refusal = drives.refusal(drive)) return {{}, refusal, drives.refusalReason(drive)};
   std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
-  if (!isDirectory(root)) return {{}, kNoSuchDrive, "the drive's root " + root + " is not there"};
+  if (!isDirectory(root)) return {{}, kNoSuchDrive, "the drive's root " + safeToShow(root) + " is not there"};
   if (location.error) return {{}, location.error, "the path names a directory, not a file"};
   std::string path = root;
   if (path.back() != '\\' && path.back() != '/') path += '\\';
