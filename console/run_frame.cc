@@ -1,5 +1,7 @@
 #include "run_frame.h"
 
+#include <new>
+
 #include "ascii.h"
 #include "dosbox_config.h"
 #include "drive_map.h"
@@ -82,10 +84,9 @@ int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
   return kExitCompleted;
 }
 
-}  // namespace
-
-int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
-            const char* const* argv) {
+// The run, for runMain; `holdsTheTerminal` while the host's start() is in force.
+int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+            const char* const* argv, bool& holdsTheTerminal) {
   CommandLine options;
   if (auto status = handleCommandLine(argc, argv, info, options, host)) {
     if (*status == kExitUsage) host.holdLastScreen();
@@ -101,16 +102,33 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
+  holdsTheTerminal = true;
   HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter},
                 run.redrawable ? run.display : nullptr);
   Console console(*run.display, keys, *run.files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
+  holdsTheTerminal = false;
   reportRunEnd(host, info.name, end, run.errorsOnScreen);
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
   if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);
+}
+
+}  // namespace
+
+int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+            const char* const* argv) {
+  bool holdsTheTerminal = false;
+  try {
+    return runOnce(host, info, dialogue, argc, argv, holdsTheTerminal);
+  } catch (const std::bad_alloc&) {
+    // Where no screen shows the report; runProgram shows it where one does.
+    if (holdsTheTerminal) host.finish();
+    reportRunEnd(host, info.name, outOfMemoryWithoutAScreen(), false);
+    return kExitFailure;
+  }
 }
 
 }  // namespace vx

@@ -71,7 +71,8 @@ class PosixHost : public Host {
   }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    if (int error = readWholeFile(path, text)) return std::strerror(error);
+    std::string reason;
+    if (readWholeFile(path, text, reason)) return reason;
     return std::nullopt;
   }
 

@@ -56,8 +56,8 @@ class WindowsHost : public Host {
   std::string homeDirectory() override { return environment("USERPROFILE").value_or(""); }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    DWORD error = readWholeFile(wide(path), text);
-    if (error) return systemMessage(error);
+    std::string reason;
+    if (readWholeFile(wide(path), text, reason)) return reason;
     // Saved by a Windows editor, it may be in the ANSI code page.
     text = utf8FromFileText(std::move(text), GetACP());
     return std::nullopt;
