@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dialogue_script.h"
+#include "platform.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -20,6 +21,7 @@ namespace vx {
 namespace {
 
 constexpr size_t kLimit = 1048576;
+static_assert(kLimit == kMaxWholeFileBytes, "the limit the README and the manual pages name");
 
 // A DOSBox configuration of exactly `size` bytes that mounts `drive` as C:,
 // filled out with a comment.
@@ -126,6 +128,16 @@ TEST_F(Reads, AnswersReadVortelixCfgWithoutWaitingAndUpToTheLimit) {
                 "vxconfig: cannot read VORTELIX.CFG (" + shown + "): " + c.reason + '\n');
     }
   }
+}
+
+TEST_F(Reads, HelpNamesTheLimit) {
+  PtySession::Options o;
+  o.arguments = {"--help"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.output.find("at most " + std::to_string(kMaxWholeFileBytes) + " bytes"),
+            std::string::npos)
+      << run.output;
 }
 
 // The number doc/source_files.tsv gives the source file `name`, or 0.

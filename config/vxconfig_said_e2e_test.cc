@@ -231,7 +231,9 @@ TEST(VxconfigScripted, VerboseNamesEachFileAndWhereItLanded) {
 TEST(VxconfigScripted, AHostPathWithControlsOrBytesOutsideUtf8IsNamedInTheShellsQuotedForm) {
   ScratchDirectory d;
   const std::pair<std::string, std::string> cases[] = {
-      {"C\x1B[2J\xC2\x9B" "1m", "C\\e[2J\\u009b1m"},
+      {"C\x1B[2J\xC2\x9B"
+       "1m",
+       "C\\e[2J\\u009b1m"},
       {"C\x9B\tx", "C\\x9b\\tx"},
   };
   for (const auto& [name, escaped] : cases) {

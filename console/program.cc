@@ -49,8 +49,7 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
     result = reportFailure(console, failure);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    result = reportFailure(
-        console, {kFailureOutOfMemory, programLocation({}), kNoMemoryLeft});
+    result = reportFailure(console, {kFailureOutOfMemory, programLocation({}), kNoMemoryLeft});
   } catch (const RunEnd& end) {
     result = end;
   }
@@ -59,7 +58,9 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
 }
 
 RunEnd outOfMemoryWithoutAScreen() {
-  return {kExitFailure, {}, oneLine(failureReport(kFailureOutOfMemory, programLocation({}))),
+  return {kExitFailure,
+          {},
+          oneLine(failureReport(kFailureOutOfMemory, programLocation({}))),
           kNoMemoryLeft};
 }
 

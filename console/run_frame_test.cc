@@ -170,11 +170,14 @@ TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
   };
   const Case cases[] = {
       {{"--x\x1B[2J"}, nullptr, "prog: unknown argument $'--x\\e[2J' (try 'prog --help')\n"},
-      {{"--dosbox=/d\x1B]0;t\a"}, nullptr,
+      {{"--dosbox=/d\x1B]0;t\a"},
+       nullptr,
        "prog: cannot read the DOSBox configuration $'/d\\e]0;t\\a': No such file or directory\n"},
-      {{"--dosbox=/d\a.conf"}, "[autoexec]\nmount c \"\"\n",
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c \"\"\n",
        "prog: $'/d\\a.conf':2: cannot understand this mount line: the directory is empty\n"},
-      {{"--dosbox=/d\a.conf"}, "[autoexec]\nmount c /elsewhere\n",
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c /elsewhere\n",
        "prog: warning: /memory/OUT is in no directory that $'/d\\a.conf' mounts: DOSBox will not "
        "see it there\n"},
   };

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace vx {
 namespace {
@@ -15,29 +13,17 @@ namespace {
 using namespace std::string_literals;
 
 #ifndef _WIN32
-
-// What bash makes of `word` as a word of a command line, in a UTF-8 locale.
+// What bash, in a UTF-8 locale, makes of `word` as a word of a command line.
 std::string bashReads(const std::string& word) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return "(no pipe)";
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
-    std::string script = "printf %s " + word;
-    const char* environment[] = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", nullptr};
-    execle("/bin/bash", "bash", "-c", script.c_str(), nullptr, environment);
-    _exit(127);
-  }
-  close(pipeEnds[1]);
+  std::filesystem::path script = std::filesystem::temp_directory_path() / "vx-safe-text-test.sh";
+  std::ofstream(script) << "printf %s " << word << '\n';
   std::string output;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-    output.append(buffer, static_cast<size_t>(n));
+  if (FILE* bash = popen(("LC_ALL=C.UTF-8 /bin/bash " + script.string()).c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, bash)) > 0;) output.append(buffer, n);
+    pclose(bash);
   }
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
+  std::filesystem::remove(script);
   return output;
 }
 #endif
@@ -53,13 +39,19 @@ TEST(SafeToShow, TextWithoutControlsOrBrokenUtf8StaysAsItIs) {
 const std::pair<std::string, std::string> kEscaped[] = {
     {"/x/\x1B]0;title\a", R"($'/x/\e]0;title\a')"},
     {"a\tb\nc\rd\be\vf\fg", R"($'a\tb\nc\rd\be\vf\fg')"},
-    {"\x01" "a\x1F\x7F", R"($'\x01a\x1f\x7f')"},  // two digits: the "a" is not taken in
-    {"/x/\xC2\x9B" "31m", R"($'/x/\u009b31m')"},    // a C1 control, four digits
+    {"\x01"
+     "a\x1F\x7F",
+     R"($'\x01a\x1f\x7f')"},  // two digits: the "a" is not taken in
+    {"/x/\xC2\x9B"
+     "31m",
+     R"($'/x/\u009b31m')"},  // a C1 control, four digits
     {"\xC2\x80\xC2\x9F\xC2\xA0", "$'\\u0080\\u009f\xC2\xA0'"},
-    {"/x/\x9B" "2J", R"($'/x/\x9b2J')"},  // a byte that is not UTF-8
-    {"\xC3", R"($'\xc3')"},               // a sequence cut short
-    {"\xC0\xAF", R"($'\xc0\xaf')"},       // overlong
-    {"\xED\xA0\x80", R"($'\xed\xa0\x80')"},  // a surrogate
+    {"/x/\x9B"
+     "2J",
+     R"($'/x/\x9b2J')"},                             // a byte that is not UTF-8
+    {"\xC3", R"($'\xc3')"},                          // a sequence cut short
+    {"\xC0\xAF", R"($'\xc0\xaf')"},                  // overlong
+    {"\xED\xA0\x80", R"($'\xed\xa0\x80')"},          // a surrogate
     {"\xF4\x90\x80\x80", R"($'\xf4\x90\x80\x80')"},  // beyond U+10FFFF
     {"it's C:\\\x1B", R"($'it\'s C:\\\e')"},
     {"\xE2\x82\xAC\n", "$'\xE2\x82\xAC\\n'"},

@@ -103,10 +103,15 @@ last answer nothing is written. A signal that comes while the files are
 written takes effect at the next screen output: the file in progress is
 completed and put in place first.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 interrupted, 129 hang-up (the terminal closed), 128+N
-ended by signal N.)";
+Files read: the DOSBox configuration and the file --answers reads must be
+files, or pipes with a writer, of at most 1048576 bytes; a directory, a
+device or a FIFO that nobody writes is refused at once. With HOME not set,
+"~" in a mount line is the home directory of the password database.
+
+Exit status: 0 completed, 1 failure report, input ended early, out of
+memory before the screen, or (with --answers) no usable file, 2 bad
+arguments or a DOSBox configuration that cannot be used, 130 interrupted,
+129 hang-up (the terminal closed), 128+N ended by signal N.)";
   }
 
   HostRun start(const DriveMap& drives, bool noColor) override {

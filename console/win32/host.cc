@@ -34,9 +34,14 @@ writing anything, and so does closing the console window.
 Started on its own (from Explorer), the program keeps its console window
 open after the last screen until a key is pressed.
 
-Exit status: 0 completed, 1 failure report, input ended early or (with
---answers) no usable file, 2 bad arguments or a DOSBox configuration that
-cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window closed.)";
+Files read: the DOSBox configuration and the file --answers reads must be
+files, or pipes, of at most 1048576 bytes; a directory or a device is
+refused at once.
+
+Exit status: 0 completed, 1 failure report, input ended early, out of
+memory before the screen, or (with --answers) no usable file, 2 bad
+arguments or a DOSBox configuration that cannot be used, 130 Ctrl-C or
+Ctrl-Break, 129 the console window closed.)";
 
 class WindowsHost : public Host {
  public:

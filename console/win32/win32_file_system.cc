@@ -92,7 +92,8 @@ DWORD readToTheEnd(HANDLE file, std::string& bytes, std::string& reason) {
   bytes.clear();
   char buffer[16384];
   for (;;) {
-    DWORD wanted = static_cast<DWORD>(std::min(sizeof buffer, kMaxWholeFileBytes + 1 - bytes.size()));
+    DWORD wanted =
+        static_cast<DWORD>(std::min(sizeof buffer, kMaxWholeFileBytes + 1 - bytes.size()));
     DWORD n = 0;
     if (!ReadFile(file, buffer, wanted, &n, nullptr)) {
       DWORD error = GetLastError();
@@ -150,7 +151,8 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
   int drive = location.drive;
   if (auto refusal = drives.refusal(drive)) return {{}, refusal, drives.refusalReason(drive)};
   std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
-  if (!isDirectory(root)) return {{}, kNoSuchDrive, "the drive's root " + safeToShow(root) + " is not there"};
+  if (!isDirectory(root))
+    return {{}, kNoSuchDrive, "the drive's root " + safeToShow(root) + " is not there"};
   if (location.error) return {{}, location.error, "the path names a directory, not a file"};
   std::string path = root;
   if (path.back() != '\\' && path.back() != '/') path += '\\';
