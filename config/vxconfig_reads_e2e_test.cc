@@ -183,7 +183,7 @@ TEST_F(Reads, RunningOutOfMemoryBeforeTheScreenIsOneLineOfFailure14AndStatus1) {
     o.workingDirectory = dir_.path();
     o.arguments = arguments;
     // Room to start and ask, not to read a file of a mebibyte as well.
-    o.addressSpaceLimit = peak + 768 * 1024;
+    o.addressSpaceLimit = peak + 768L * 1024;
     PipedRun run = runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), o);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.output, "");

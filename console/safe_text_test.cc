@@ -29,8 +29,9 @@ std::string bashReads(const std::string& word) {
 #endif
 
 TEST(SafeToShow, TextWithoutControlsOrBrokenUtf8StaysAsItIs) {
-  for (std::string text : {""s, "/srv/dos games/C"s, "C:\\COMM\\it's"s, "/home/j\xC3\xBCrgen"s,
-                           "\xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0"s, "~!$'\"`\\{}"s}) {
+  for (const std::string& text :
+       {""s, "/srv/dos games/C"s, "C:\\COMM\\it's"s, "/home/j\xC3\xBCrgen"s,
+        "\xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0"s, "~!$'\"`\\{}"s}) {
     EXPECT_EQ(safeToShow(text), text);
   }
 }

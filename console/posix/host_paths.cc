@@ -88,7 +88,8 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
         path.append("/").append(location.directories[j]);
       }
       path.append("/").append(location.fileName);
-      std::string reason = "there is no directory " + safeToShow(host + '/' + name);
+      std::string reason = "there is no directory ";
+      reason += safeToShow(std::string(host).append("/").append(name));
       return {path, kPathNotFound, reason};
     }
     host += '/' + *entry;
