@@ -78,10 +78,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kRetryForMs = 1000;
 constexpr DWORD kRetryStepMs = 20;
 
-}  // namespace
-
-namespace {
-
 DWORD refusedWith(DWORD error, std::string& reason) {
   reason = systemMessage(error);
   return error;
