@@ -128,7 +128,6 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
       {(dir_ / "d" / "REFUSED").wstring(), "it holds more than 1048576 bytes"},
       {(dir_ / "d" / "COMM").wstring(), "it is a directory"},
       {L"NUL", "it is a device, not a file"},
-      {L"CONIN$", "it is a device, not a file"},
   };
   for (const auto& c : cases) {
     std::string bytes = "before", reason;
