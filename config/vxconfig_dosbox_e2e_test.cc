@@ -1,7 +1,9 @@
 // vxconfig for DOSBox users: the drives from DOSBox's own configuration, and
 // the batch file it writes run by DOSBox itself.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -77,7 +79,15 @@ TEST_F(VxconfigDosbox, DosboxRunsTheBatchFileAndStartsVortelixInItsDirectory) {
 
 TEST_F(VxconfigDosbox, ABadConfigurationIsNamedBeforeTheFirstQuestion) {
   dir_.write("bad.conf", "[autoexec]\nmount c dos\nmount c \"dos\n");
+  dir_.write("empty.conf", "[autoexec]\nmount c \"\"\n");
+  using namespace std::string_literals;
+  dir_.write("nul.conf", "[autoexec]\n\nmount c \"dos\0/etc\"\n"s);
   const std::pair<std::string, std::string> cases[] = {
+      {dir_ / "empty.conf", "vxconfig: " + dir_ / "empty.conf" +
+                                ":2: cannot understand this mount line: the directory is empty\n"},
+      {dir_ / "nul.conf",
+       "vxconfig: " + dir_ / "nul.conf" +
+           ":3: cannot understand this mount line: the directory holds a NUL byte\n"},
       {dir_ / "missing.conf", "vxconfig: cannot read the DOSBox configuration " +
                                   dir_ / "missing.conf" + ": No such file or directory\n"},
       {dir_ / "bad.conf", "vxconfig: " + dir_ / "bad.conf" +
@@ -90,6 +100,54 @@ TEST_F(VxconfigDosbox, ABadConfigurationIsNamedBeforeTheFirstQuestion) {
     EXPECT_EQ(run.output, "") << "not a question asked";
     EXPECT_FALSE(dir_.exists("dos/work/VORTELIX.CFG"));
   }
+}
+
+TEST_F(VxconfigDosbox, AByteOrderMarkBeforeTheFirstSectionAndDriveZAreTaken) {
+  dir_.makeDirectory("z");
+  dir_.write("marked.conf", "\xEF\xBB\xBF[autoexec]\nmount c dos\nmount Z z\n");
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "Z:\\";
+  PipedRun run = runVxconfig(answers, dir_ / "marked.conf");
+  EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+  EXPECT_TRUE(dir_.exists("z/VORTELIX.BAT")) << run.errorOutput;
+  EXPECT_EQ(run.errorOutput.find("DOSBox will not see it"), std::string::npos)
+      << "VORTELIX.CFG is in the mount of C: " << run.errorOutput;
+}
+
+TEST_F(VxconfigDosbox, TheWarningOfAFileDosboxWillNotSeeTellsDirectoriesApartByCase) {
+  dir_.makeDirectory("DOS/work");
+  const std::pair<std::string, bool> cases[] = {{"dos", false}, {"DOS", true}};
+  for (const auto& [driveC, warned] : cases) {
+    PtySession::Options o;
+    o.workingDirectory = dir_ / "dos/work";
+    o.arguments = {"--dosbox=" + dir_ / "dosbox.conf"};  // mounts dos
+    o.environment = {"VORTELIX_DRIVE_C=" + dir_ / driveC};
+    std::vector<std::string> answers = typicalAnswers();
+    answers[5] = "C:\\";
+    PipedRun run = runWithPipes(PROGRAM_PATH, typed(answers), o);
+    EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+    std::string warning = "vxconfig: warning: " + dir_ / driveC +
+                          "/VORTELIX.BAT is in no directory that " + dir_ / "dosbox.conf" +
+                          " mounts: DOSBox will not see it there\n";
+    EXPECT_EQ(run.errorOutput, warned ? warning : "") << driveC;
+  }
+}
+
+TEST_F(VxconfigDosbox, WithoutHomeTheTildeIsTheUsersHomeInThePasswordDatabase) {
+  const passwd* user = getpwuid(getuid());
+  ASSERT_NE(user, nullptr);
+  std::string absent = "vx-absent-" + std::to_string(getpid());
+  dir_.write("home.conf", "[autoexec]\nmount c ~/" + absent + "\n");
+  PtySession::Options o;
+  o.workingDirectory = dir_ / "dos/work";
+  o.arguments = {"--dosbox=" + dir_ / "home.conf"};
+  o.environment = {"HOME"};  // not set
+  PipedRun run = runWithPipes(PROGRAM_PATH, typed(typicalAnswers()), o);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_NE(run.errorOutput.find("the drive's directory " + std::string(user->pw_dir) + "/" +
+                                 absent + " is not there"),
+            std::string::npos)
+      << run.errorOutput;
 }
 
 TEST_F(VxconfigDosbox, TheEnvironmentNamesTheConfigurationAndDriveVariablesWin) {

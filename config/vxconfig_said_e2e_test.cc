@@ -83,6 +83,16 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
          return "cannot create C:\\VORTELIX.BAT: the drive's directory " + d / "gone" +
                 " is not there";
        }},
+      {53, nothing,
+       [](ScratchDirectory&) {
+         return std::vector<std::string>{"VORTELIX_DRIVE_C=/x/\x1B]0;title\a"};
+       },
+       "C:\\COMM",
+       [](const ScratchDirectory&) {
+         return std::string(
+             "cannot create C:\\VORTELIX.BAT: the drive's directory $'/x/\\e]0;title\\a' is not "
+             "there");
+       }},
       {70, [](ScratchDirectory& d) { mkdir((d / "cd").c_str(), 0755); },
        [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "mount d cd -t cdrom")}; },
        "D:\\COMM",
@@ -276,6 +286,27 @@ TEST(VxconfigScripted, VerboseNamesEachFileAndWhereItLanded) {
   EXPECT_EQ(run.errorOutput, "vxconfig: VORTELIX.CFG written to " + d / "VORTELIX.CFG" +
                                  "\nvxconfig: C:\\VORTELIX.BAT written to " + d / "VORTELIX.BAT" +
                                  "\n");
+}
+
+TEST(VxconfigScripted, AHostPathWithControlsOrBytesOutsideUtf8IsNamedInTheShellsQuotedForm) {
+  ScratchDirectory d;
+  const std::pair<std::string, std::string> cases[] = {
+      {"C\x1B[2J\xC2\x9B"
+       "1m",
+       "C\\e[2J\\u009b1m"},
+      {"C\x9B\tx", "C\\x9b\\tx"},
+  };
+  for (const auto& [name, escaped] : cases) {
+    mkdir((d / name).c_str(), 0755);
+    PtySession::Options o = options(d, {"VORTELIX_DRIVE_C=" + d / name});
+    o.arguments = {"-v"};
+    PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\"), o);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.errorOutput, "vxconfig: VORTELIX.CFG written to " + d / "VORTELIX.CFG" +
+                                   "\nvxconfig: C:\\VORTELIX.BAT written to $'" + d.path() + '/' +
+                                   escaped + "/VORTELIX.BAT'\n");
+    EXPECT_TRUE(d.exists(name + "/VORTELIX.BAT"));
+  }
 }
 
 TEST(VxconfigScripted, AFileOutsideEveryMountOfTheDosboxFileIsWarnedOf) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "run_end.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -39,7 +40,8 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
     } else if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "--version") {
       if (!request) request = arg;
     } else {
-      usageError(system, info, "unknown argument '" + std::string(arg) + "'");
+      std::string shown = safeToShow(arg);
+      usageError(system, info, "unknown argument " + (shown == arg ? "'" + shown + "'" : shown));
       return kExitUsage;
     }
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ascii.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -97,32 +98,46 @@ MountLine parseMountLine(const std::vector<std::string>& words) {
 
 }  // namespace
 
+std::string DosboxMounts::shownFile() const {
+  return safeToShow(file) + (fromEnvironment ? " (from VORTELIX_DOSBOX_CONF)" : "");
+}
+
 bool loadDosboxMounts(const char* programName, const CommandLine& options, System& system,
                       DosboxMounts& mounts) {
-  std::string path = options.dosboxConfig;
-  if (path.empty()) path = system.environment("VORTELIX_DOSBOX_CONF").value_or("");
-  if (path.empty()) return true;
+  DosboxMounts given;
+  given.file = options.dosboxConfig;
+  if (given.file.empty()) {
+    given.file = system.environment("VORTELIX_DOSBOX_CONF").value_or("");
+    given.fromEnvironment = true;
+  }
+  if (given.file.empty()) return true;
+  std::string prefix = std::string(programName) + ": ";
   std::string text;
-  if (auto reason = system.readFile(path, text)) {
-    system.writeError(std::string(programName) + ": cannot read the DOSBox configuration " + path +
-                      ": " + *reason + '\n');
+  if (auto reason = system.readFile(given.file, text)) {
+    system.writeError(prefix + "cannot read the DOSBox configuration " + given.shownFile() + ": " +
+                      *reason + '\n');
     return false;
   }
+  const std::string& path = given.file;
   size_t separator = path.find_last_of("/\\");
   std::string base = separator == std::string::npos ? "."
                      : separator == 0               ? path.substr(0, 1)
                                                     : path.substr(0, separator);
   mounts = readDosboxMounts(text, system.homeDirectory(), base);
-  mounts.file = path;
+  mounts.file = given.file;
+  mounts.fromEnvironment = given.fromEnvironment;
   if (mounts.errorLine == 0) return true;
-  system.writeError(std::string(programName) + ": " + path + ':' +
-                    std::to_string(mounts.errorLine) +
-                    ": cannot understand this mount line: " + mounts.error + '\n');
+  std::string origin = mounts.fromEnvironment ? " (in the file VORTELIX_DOSBOX_CONF names)" : "";
+  system.writeError(prefix + safeToShow(path) + ':' + std::to_string(mounts.errorLine) +
+                    ": cannot understand this mount line: " + mounts.error + origin + '\n');
   return false;
 }
 
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base) {
   DosboxMounts mounts;
+  // An editor may have saved the file in UTF-8 with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   bool inAutoexec = false;
   int number = 0;
   auto fail = [&](const char* error) {
@@ -163,9 +178,13 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
       continue;
     }
     if (mount.positional.size() < 2) return fail("no directory to mount");
+    const std::string& directory = mount.positional[1];
+    if (directory.empty()) return fail("the directory is empty");
+    // The host would take the path only up to the NUL: not the directory shown.
+    if (directory.find('\0') != std::string::npos) return fail("the directory holds a NUL byte");
     bool protectedDrive = mount.readOnly || mount.type == "cdrom" || mount.type == "floppy";
     mounts.drives[drive] =
-        Mount{hostDirectory(mount.positional[1], home, base),
+        Mount{hostDirectory(directory, home, base),
               protectedDrive ? MountKind::kWriteProtected : MountKind::kDirectory};
   }
   return mounts;

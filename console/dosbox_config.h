@@ -29,22 +29,28 @@ struct DosboxMounts {
   int errorLine = 0;                            // the first line that cannot be understood, or 0
   std::string error;                            // what is wrong with it
   std::string file;                             // the configuration read, or empty for none
+  bool fromEnvironment = false;                 // `file` is VORTELIX_DOSBOX_CONF's
+
+  // The configuration as messages name it: its path, safe to show, and the
+  // variable that named it when it was one.
+  std::string shownFile() const;
 };
 
 // Reads the configuration's text. Keywords, options and drive letters are
 // taken in any case; a path may be quoted to hold blanks; a leading "~" is
 // `home`, and a relative path is taken from `base` (the directory that holds
 // the file). "mount -u X" unmounts X. Other sections, comments ("#"), "@",
-// and every other command are ignored. A mount line with an unterminated
-// quote, a drive that is not a letter or no directory stops the reading
-// with its line number.
+// and every other command are ignored; a UTF-8 byte-order mark that opens
+// the text is skipped. A mount line with an unterminated quote, a drive that
+// is not a letter, no directory, an empty one or one that holds a NUL byte
+// stops the reading with its line number.
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
 
 // The drives of the DOSBox configuration that `options` names, or else
 // VORTELIX_DOSBOX_CONF, read with the user's home directory for "~"; none
 // when neither is given. False after a line on standard error, after
-// "`programName`: ", naming the file that cannot be read, or the file and
-// line that cannot be understood.
+// "`programName`: ", naming the file that cannot be read (as shownFile()), or
+// the file and line that cannot be understood.
 bool loadDosboxMounts(const char* programName, const CommandLine& options, System& system,
                       DosboxMounts& mounts);
 

@@ -71,5 +71,36 @@ TEST(ReadDosboxMounts, LinesThatCannotBeUnderstood) {
   EXPECT_EQ(read("[autoexec]\necho \"unterminated\n").errorLine, 0) << "not a mount line";
 }
 
+TEST(ReadDosboxMounts, ADirectoryThatIsEmptyOrHoldsANulByteIsRefused) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    int line;
+    const char* error;
+  } cases[] = {
+      {"[autoexec]\nmount c \"\"\n"s, 2, "the directory is empty"},
+      {"[autoexec]\nmount c /ok\nMOUNT D: \"\" -t dir\n"s, 3, "the directory is empty"},
+      {"[autoexec]\nmount c \"/dos\0/etc\"\n"s, 2, "the directory holds a NUL byte"},
+      {"[autoexec]\n\nmount c /dos\0x\n"s, 3, "the directory holds a NUL byte"},
+  };
+  for (const auto& c : cases) {
+    DosboxMounts mounts = read(c.text);
+    EXPECT_EQ(mounts.errorLine, c.line) << c.text;
+    EXPECT_EQ(mounts.error, c.error) << c.text;
+  }
+}
+
+TEST(ReadDosboxMounts, EveryLetterToZIsADriveAndAByteOrderMarkOpeningTheFileIsSkipped) {
+  DosboxMounts mounts = read("\xEF\xBB\xBF[autoexec]\nmount a /a\nmount Z: /z\nmount y /y\n");
+  EXPECT_EQ(mounts.errorLine, 0) << mounts.error;
+  const std::pair<int, const char*> cases[] = {{0, "/a"}, {24, "/y"}, {25, "/z"}};
+  for (auto [drive, directory] : cases) {
+    ASSERT_TRUE(mounts.drives[drive]) << directory;
+    EXPECT_EQ(mounts.drives[drive]->directory, directory);
+  }
+  EXPECT_FALSE(read("[autoexec]\n\xEF\xBB\xBFmount c /c\n").drives[kC])
+      << "a mark further on is part of the line";
+}
+
 }  // namespace
 }  // namespace vx

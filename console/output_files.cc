@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "failure.h"
 #include "number_text.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -73,7 +74,7 @@ void OutputFiles::hostFailure(DosError error, std::string_view doing, std::strin
                               CallSite where, bool mayStand) {
   std::string file(name);
   std::string hostPath = fileSystem_.hostPath(name);
-  if (!hostPath.empty()) file += " (" + hostPath + ")";
+  if (!hostPath.empty()) file += " (" + safeToShow(hostPath) + ")";
   std::string explanation = error.inPlace
                                 ? file + " is in place, but its place may not survive a crash"
                                 : std::string(doing) + ' ' + file;

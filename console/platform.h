@@ -173,7 +173,8 @@ class FileSystem {
   // Drops the file unfinished: the handle is gone, the named file as it was.
   virtual void discard(int handle) = 0;
 
-  // Reads the whole file a DOS path names, found as create() finds the name.
+  // Reads the whole file a DOS path names, found as create() finds the name,
+  // as System::readFile reads a file.
   virtual std::optional<DosError> read(std::string_view dosPath, std::string& bytes) = 0;
   // The host file a DOS path stands for, where create() puts it (never a
   // replacement's name), as far as it can be told; empty when it stands for
@@ -183,6 +184,13 @@ class FileSystem {
   // for its error, or plain words where no system error is behind it.
   virtual std::string lastErrorReason() = 0;
 };
+
+// The most that a file read whole may hold; one that holds more is refused.
+inline constexpr size_t kMaxWholeFileBytes = 1048576;
+// Why such a file is refused, in words.
+inline std::string wholeFileTooLarge() {
+  return "it holds more than " + std::to_string(kMaxWholeFileBytes) + " bytes";
+}
 
 // The file name under which a replacement is written beside `fileName` until
 // it takes the name's place: a leading dot (hidden where that hides), at most
@@ -207,8 +215,11 @@ class System {
   // The user's home directory, for a leading "~" in paths; empty when unknown.
   virtual std::string homeDirectory() = 0;
   // Reads the whole file at a host path into `text`, in UTF-8 (a host whose
-  // files may be in another encoding converts them). Returns the reason, in
-  // the system's words, when it cannot.
+  // files may be in another encoding converts them). Opening never waits: a
+  // directory, a device or a FIFO that no process has open for writing is
+  // refused at once; a pipe with a writer is read as the writer gives it. At
+  // most kMaxWholeFileBytes are read. Returns the reason, in words, when it
+  // cannot; running out of memory throws std::bad_alloc.
   virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
   // The absolute form of a host path, links resolved where it exists.
   virtual std::string absolutePath(const std::string& path) = 0;

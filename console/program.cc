@@ -9,6 +9,8 @@ namespace vx {
 
 namespace {
 
+constexpr const char* kNoMemoryLeft = "there is no memory left for a text";
+
 // The text with each run of blanks made one, and none at either end.
 std::string oneLine(std::string_view text) {
   std::string line;
@@ -47,13 +49,19 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&)) {
     result = reportFailure(console, failure);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    result = reportFailure(
-        console, {kFailureOutOfMemory, programLocation({}), "there is no memory left for a text"});
+    result = reportFailure(console, {kFailureOutOfMemory, programLocation({}), kNoMemoryLeft});
   } catch (const RunEnd& end) {
     result = end;
   }
   endProgram(console);
   return result;
+}
+
+RunEnd outOfMemoryWithoutAScreen() {
+  return {kExitFailure,
+          {},
+          oneLine(failureReport(kFailureOutOfMemory, programLocation({}))),
+          kNoMemoryLeft};
 }
 
 void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen) {

@@ -15,6 +15,11 @@ constexpr int kFailureOutOfMemory = 14;
 // report is shown first.
 RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 
+// The end of a run that ran out of memory where no screen shows the report
+// (before the screen is taken, or with --answers): failure 14, said by
+// reportRunEnd alone.
+RunEnd outOfMemoryWithoutAScreen();
+
 // Tells standard error how the run ended, each line after "`programName`: ":
 // the notice; after a failure report, its explanation, led by the report
 // itself unless `errorsOnScreen` (standard error is the terminal that shows

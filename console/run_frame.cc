@@ -1,11 +1,14 @@
 #include "run_frame.h"
 
+#include <new>
+
 #include "ascii.h"
 #include "dosbox_config.h"
 #include "drive_map.h"
 #include "host_keys.h"
 #include "program.h"
 #include "run_end.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -42,7 +45,9 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
   std::string prefix = std::string(name) + ": ";
   for (const std::string& line : notes.answerLines()) host.writeError(prefix + line + '\n');
   for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
-    if (verbose) host.writeError(prefix + file.dosName + " written to " + file.hostPath + '\n');
+    if (verbose) {
+      host.writeError(prefix + file.dosName + " written to " + safeToShow(file.hostPath) + '\n');
+    }
     if (mounts.file.empty()) continue;
     std::string directory = host.absolutePath(directoryOf(file.hostPath));
     bool seen = false;
@@ -51,8 +56,9 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
                       holds(host.absolutePath(mount->directory), directory + '/'));
     }
     if (!seen) {
-      host.writeError(prefix + "warning: " + file.hostPath + " is in no directory that " +
-                      mounts.file + " mounts: DOSBox will not see it there\n");
+      host.writeError(prefix + "warning: " + safeToShow(file.hostPath) +
+                      " is in no directory that " + mounts.shownFile() +
+                      " mounts: DOSBox will not see it there\n");
     }
   }
 }
@@ -61,7 +67,7 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
 int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
   FileSystem& files = host.fileSystem(drives);
   std::string prefix = std::string(info.name) + ": ";
-  std::string hostPath = files.hostPath(info.file);
+  std::string hostPath = safeToShow(files.hostPath(info.file));
   std::string bytes;
   if (files.read(info.file, bytes)) {
     host.writeError(prefix + "cannot read " + info.file + " (" + hostPath +
@@ -84,7 +90,7 @@ void tellFilesLeft(Host& host, const char* name, const RunNotes& notes) {
   if (notes.placedFiles().empty() || notes.notPlacedFile().empty()) return;
   std::string line = std::string(name) + ": ";
   for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
-    line += file.dosName + " was written to " + file.hostPath + ", ";
+    line += file.dosName + " was written to " + safeToShow(file.hostPath) + ", ";
   }
   host.writeError(line + "but " + notes.notPlacedFile() + " was not\n");
 }
@@ -99,10 +105,9 @@ int withStreamFailure(Host& host, const char* name, int status) {
   return status == kExitCompleted ? kExitFailure : status;
 }
 
-}  // namespace
-
-int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
-            const char* const* argv) {
+// The run, for runMain; `holdsTheTerminal` while the host's start() is in force.
+int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+            const char* const* argv, bool& holdsTheTerminal) {
   CommandLine options;
   if (auto status = handleCommandLine(argc, argv, info, options, host)) {
     int said = withStreamFailure(host, info.name, *status);
@@ -120,11 +125,13 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
+  holdsTheTerminal = true;
   HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display, run.redrawable);
   Console console(*run.display, keys, *run.files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
+  holdsTheTerminal = false;
   // In the order things happened: the answers, the files, the end.
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
   reportRunEnd(host, info.name, end, run.errorsOnScreen);
@@ -132,6 +139,21 @@ int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   end.exitStatus = withStreamFailure(host, info.name, end.exitStatus);
   if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);
+}
+
+}  // namespace
+
+int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+            const char* const* argv) {
+  bool holdsTheTerminal = false;
+  try {
+    return runOnce(host, info, dialogue, argc, argv, holdsTheTerminal);
+  } catch (const std::bad_alloc&) {
+    // Where no screen shows the report; runProgram shows it where one does.
+    if (holdsTheTerminal) host.finish();
+    reportRunEnd(host, info.name, outOfMemoryWithoutAScreen(), false);
+    return withStreamFailure(host, info.name, kExitFailure);
+  }
 }
 
 }  // namespace vx

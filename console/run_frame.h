@@ -17,7 +17,9 @@ namespace vx {
 // input ended early) goes to standard error after "`info.name`: ", and so does
 // the failure report when the screen is a log, for scripts that do not read
 // the screen. After the completion screen, a failure report or a status 2 the
-// host may hold the last screen (Host::holdLastScreen).
+// host may hold the last screen (Host::holdLastScreen). Running out of memory
+// where no screen shows the report (before the run, or with --answers) is
+// failure 14 in one line on standard error, status 1.
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv);
 

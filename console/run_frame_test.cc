@@ -117,6 +117,93 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
   }
 }
 
+TEST_F(RunFrameTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
+  struct Case {
+    const char* text;  // nothing: the file is missing
+    bool fromVariable;
+    std::string error;
+    int status;
+  };
+  const Case cases[] = {
+      {nullptr, true,
+       "prog: cannot read the DOSBox configuration /d.conf (from VORTELIX_DOSBOX_CONF): No such "
+       "file or directory\n",
+       kExitUsage},
+      {"[autoexec]\n\nmount 1 /x\n", true,
+       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter (in the "
+       "file VORTELIX_DOSBOX_CONF names)\n",
+       kExitUsage},
+      {"[autoexec]\nmount c /elsewhere\n", true,
+       "prog: warning: /memory/OUT is in no directory that /d.conf (from VORTELIX_DOSBOX_CONF) "
+       "mounts: DOSBox will not see it there\n",
+       kExitCompleted},
+      {"[autoexec]\nmount c /elsewhere\n", false,
+       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see "
+       "it there\n",
+       kExitCompleted},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    if (c.text) fresh.readable["/d.conf"] = c.text;
+    fresh.input.then(std::string("y\n"));
+    std::vector<const char*> argv = {"prog"};
+    if (c.fromVariable) {
+      fresh.variables["VORTELIX_DOSBOX_CONF"] = "/d.conf";
+    } else {
+      argv.push_back("--dosbox=/d.conf");
+    }
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+              c.status);
+    EXPECT_EQ(fresh.error, c.error);
+  }
+}
+
+TEST_F(RunFrameTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/memory", false}, {"/memory/", false}, {"/", false},
+      {"/MEMORY", true},  {"/Memory/", true},  {"/mem", true},
+  };
+  for (auto [directory, warned] : cases) {
+    MemoryPlatform fresh;
+    fresh.readable["/d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog", "--dosbox=/d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitCompleted);
+    EXPECT_EQ(fresh.error.find("DOSBox will not see it") != std::string::npos, warned)
+        << directory << ": " << fresh.error;
+  }
+}
+
+TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* configuration;  // at "/d\a.conf", or nothing
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--x\x1B[2J"}, nullptr, "prog: unknown argument $'--x\\e[2J' (try 'prog --help')\n"},
+      {{"--dosbox=/d\x1B]0;t\a"},
+       nullptr,
+       "prog: cannot read the DOSBox configuration $'/d\\e]0;t\\a': No such file or directory\n"},
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c \"\"\n",
+       "prog: $'/d\\a.conf':2: cannot understand this mount line: the directory is empty\n"},
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c /elsewhere\n",
+       "prog: warning: /memory/OUT is in no directory that $'/d\\a.conf' mounts: DOSBox will not "
+       "see it there\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform fresh;
+    if (c.configuration) fresh.readable["/d\a.conf"] = c.configuration;
+    fresh.input.then(std::string("y\n"));
+    std::vector<const char*> argv = c.arguments;
+    argv.insert(argv.begin(), "prog");
+    runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(fresh.error, c.error);
+  }
+}
+
 TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
   for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
     MemoryPlatform fresh;

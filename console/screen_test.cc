@@ -118,6 +118,14 @@ TEST_F(ScreenTest, TextColourKeepsTheBackgroundAndAddsBlinkingFrom16) {
   EXPECT_EQ(screen_.state().attribute, 7);
 }
 
+TEST_F(ScreenTest, ColoursFrom16To31BlinkInTheColourSixteenBelow) {
+  const std::pair<int, int> cases[] = {{0, 0x00}, {15, 0x0f}, {16, 0x80}, {17, 0x81}, {31, 0x8f}};
+  for (auto [colour, attribute] : cases) {
+    screen_.setTextColour(colour);
+    EXPECT_EQ(screen_.state().attribute, attribute) << colour;
+  }
+}
+
 TEST_F(ScreenTest, ColourOutsideTheRangeIsFailure5AndChangesNothing) {
   for (int colour : {32, -1}) {
     try {

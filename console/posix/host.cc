@@ -1,6 +1,7 @@
 #include "host.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,10 +69,17 @@ class PosixHost : public Host {
     return value;
   }
 
-  std::string homeDirectory() override { return environment("HOME").value_or(""); }
+  // As shells have it: HOME, and the user's entry in the password database
+  // when HOME is not set.
+  std::string homeDirectory() override {
+    if (auto home = environment("HOME")) return *home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+  }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    if (int error = readWholeFile(path, text)) return std::strerror(error);
+    std::string reason;
+    if (readWholeFile(path, text, reason)) return reason;
     return std::nullopt;
   }
 
@@ -117,11 +125,16 @@ followed only as the kernel's fs.protected_symlinks rule allows, even where
 that is 0: not one of another user in a sticky directory that anyone may
 write, and such a user's file there is not replaced (failure 75).
 
-Exit status: 0 completed, 1 failure report, input ended early, (with
---answers) no usable file, or standard output or standard error refused a
-write (said on the last line), 2 bad arguments or a DOSBox configuration
-that cannot be used, 130 interrupted, 129 hang-up (the terminal closed),
-128+N ended by signal N.)";
+Files read: the DOSBox configuration and the file --answers reads must be
+files, or pipes with a writer, of at most 1048576 bytes; a directory, a
+device or a FIFO that nobody writes is refused at once. With HOME not set,
+"~" in a mount line is the home directory of the password database.
+
+Exit status: 0 completed, 1 failure report, input ended early, out of
+memory before the screen, (with --answers) no usable file, or standard
+output or standard error refused a write (said on the last line), 2 bad
+arguments or a DOSBox configuration that cannot be used, 130 interrupted,
+129 hang-up (the terminal closed), 128+N ended by signal N.)";
   }
 
   HostRun start(const DriveMap& drives, bool noColor) override {

@@ -15,6 +15,7 @@
 #include "ascii.h"
 #include "dos_path.h"
 #include "posix_file_system.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -67,7 +68,7 @@ Stop hostStop(int error, std::string path) {
 
 Stop directoryStop(int error, std::string path) {
   if (error != ENOENT && error != ENOTDIR) return hostStop(error, std::move(path));
-  return {kPathNotFound, "there is no directory " + path, path};
+  return {kPathNotFound, "there is no directory " + safeToShow(path), path};
 }
 
 // The entry of the directory `at` that `name` matches: itself when it exists,
@@ -102,7 +103,7 @@ std::optional<Stop> followLink(Walk& walk, std::string& name, const struct stat&
   if (fstat(walk.directory.get(), &directory) != 0) return hostStop(errno, path);
   if (!ownerTrusted(link.st_uid, directory)) {
     return Stop{kAccessDenied,
-                "the symbolic link " + path +
+                "the symbolic link " + safeToShow(path) +
                     " was not followed: another user owns it in a sticky directory that anyone "
                     "may write",
                 path};
@@ -191,7 +192,7 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
             mapped ? roots.mapped[drive] : roots.workingDirectory};
   if (walk.directory.get() < 0) {
     if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return stopped(hostStop(errno, {}));
-    return stopped({kNoSuchDrive, "the drive's directory " + walk.text + " is not there", {}});
+    return stopped({kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
   }
   if (location.error) {
     return stopped({*location.error, "the path names a directory, not a file", {}});
@@ -203,7 +204,7 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
     std::optional<Stop> stop;
     if (!entry && listError) {
       stop = hostStop(listError, walk.text);
-      stop->reason = "cannot list " + walk.text + ": " + stop->reason;
+      stop->reason = "cannot list " + safeToShow(walk.text) + ": " + stop->reason;
       stop->path += '/' + location.directories[i];
     } else {
       stop = enterDirectory(walk, entry.value_or(location.directories[i]));

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <ctime>
 
+#include "safe_text.h"
 #include "signals.h"
 
 namespace vx {
@@ -91,21 +93,68 @@ DosError dosErrorFor(int errorNumber) {
   }
 }
 
-int readWholeFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : 0;
-      ::close(fd);
-      return error;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
+namespace {
+
+// The error number and words for a file that is not read whole, or 0.
+int unreadableKind(const struct stat& info, std::string& reason) {
+  if (S_ISDIR(info.st_mode)) {
+    reason = "it is a directory";
+    return EISDIR;
   }
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    reason = "it is a device, not a file";
+    return ENODEV;
+  }
+  return 0;
+}
+
+int refusedWith(int error, std::string& reason) {
+  reason = std::strerror(error);
+  return error;
+}
+
+// Reads to the end, or to one byte beyond the limit. The first read does not
+// wait, so that a FIFO without a writer is told apart from one whose writer is
+// still at work.
+int readToTheEnd(int fd, bool fifo, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  char buffer[16384];
+  for (bool first = true;; first = false) {
+    size_t wanted = std::min(sizeof buffer, kMaxWholeFileBytes + 1 - bytes.size());
+    ssize_t n = ::read(fd, buffer, wanted);
+    if (first) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (n < 0 && (errno == EINTR || (errno == EAGAIN && fifo))) continue;
+    if (n < 0) return refusedWith(errno, reason);
+    if (n == 0 && first && fifo) {
+      reason = "it is a FIFO that no process has open for writing";
+      return ENXIO;
+    }
+    if (n == 0) return 0;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxWholeFileBytes) {
+      bytes.clear();
+      reason = wholeFileTooLarge();
+      return EFBIG;
+    }
+  }
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  // Checked before opening too, since opening a device may act on it.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return refusedWith(errno, reason);
+  if (int error = unreadableKind(info, reason)) return error;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return refusedWith(errno, reason);
+  int error = fstat(fd, &info) != 0 ? refusedWith(errno, reason) : unreadableKind(info, reason);
+  if (error == 0) error = readToTheEnd(fd, S_ISFIFO(info.st_mode), bytes, reason);
+  ::close(fd);
+  return error;
 }
 
 DosError PosixFileSystem::failed(int errorNumber) {
@@ -129,7 +178,12 @@ std::optional<DosError> PosixFileSystem::read(std::string_view dosPath, std::str
   }
   HostPath host = resolveDosPath(dosPath, readable);
   if (host.error) return unresolved(host);
-  if (int error = readWholeFile(host.path, bytes)) return failed(error);
+  std::string reason;
+  if (int error = readWholeFile(host.path, bytes, reason)) {
+    DosError dosError = failed(error);
+    reason_ = reason;
+    return dosError;
+  }
   return std::nullopt;
 }
 
@@ -158,7 +212,7 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
   struct stat directory {};
   if (exists && fstat(at, &directory) != 0) return failed(errno);
   if (exists && !ownerTrusted(existing.st_uid, directory)) {
-    reason_ = "the file " + host.path +
+    reason_ = "the file " + safeToShow(host.path) +
               " was not replaced: another user owns it in a sticky directory that anyone may write";
     return kAccessDenied;
   }

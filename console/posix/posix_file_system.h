@@ -21,8 +21,11 @@ namespace vx {
 // a failed create, write or close.
 DosError dosErrorFor(int errorNumber);
 
-// Reads the whole file at a host path into `bytes`: 0, or the error number.
-int readWholeFile(const std::string& path, std::string& bytes);
+// Reads the whole file at a host path into `bytes` as System::readFile
+// reads it: 0, or the error number with `reason` in words (EISDIR for a
+// directory, ENODEV for a device, ENXIO for a FIFO that no process has open
+// for writing, EFBIG for a file larger than kMaxWholeFileBytes).
+int readWholeFile(const std::string& path, std::string& bytes, std::string& reason);
 
 // The system calls whose failures only a broken disk or a network file system
 // gives; a test puts failing ones in their place.

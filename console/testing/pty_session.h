@@ -30,6 +30,7 @@ class PtySession {
     std::vector<std::string> environment;
     std::vector<std::string> arguments;
     long fileSizeLimit = -1;        // bytes (RLIMIT_FSIZE), or -1 for none
+    long addressSpaceLimit = -1;    // bytes (RLIMIT_AS), or -1 for none
     bool closedOutput = false;      // start with standard output closed
     bool errorsOnTerminal = false;  // standard error on the terminal too, not a pipe
     bool closedInput = false;       // start with standard input closed

@@ -34,11 +34,15 @@ writing anything, and so does closing the console window.
 Started on its own (from Explorer), the program keeps its console window
 open after the last screen until a key is pressed.
 
-Exit status: 0 completed, 1 failure report, input ended early, (with
---answers) no usable file, or standard output or standard error refused a
-write (said on the last line), 2 bad arguments or a DOSBox configuration
-that cannot be used, 130 Ctrl-C or Ctrl-Break, 129 the console window
-closed.)";
+Files read: the DOSBox configuration and the file --answers reads must be
+files, or pipes, of at most 1048576 bytes; a directory or a device is
+refused at once.
+
+Exit status: 0 completed, 1 failure report, input ended early, out of
+memory before the screen, (with --answers) no usable file, or standard
+output or standard error refused a write (said on the last line), 2 bad
+arguments or a DOSBox configuration that cannot be used, 130 Ctrl-C or
+Ctrl-Break, 129 the console window closed.)";
 
 class WindowsHost : public Host {
  public:
@@ -58,8 +62,8 @@ class WindowsHost : public Host {
   std::string homeDirectory() override { return environment("USERPROFILE").value_or(""); }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    DWORD error = readWholeFile(wide(path), text);
-    if (error) return systemMessage(error);
+    std::string reason;
+    if (readWholeFile(wide(path), text, reason)) return reason;
     // Saved by a Windows editor, it may be in the ANSI code page.
     text = utf8FromFileText(std::move(text), GetACP());
     return std::nullopt;

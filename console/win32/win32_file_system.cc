@@ -1,9 +1,11 @@
 #include "win32_file_system.h"
 
+#include <algorithm>
 #include <random>
 
 #include "ascii.h"
 #include "dos_path.h"
+#include "safe_text.h"
 #include "win32_control.h"
 #include "win32_mappings.h"
 
@@ -76,24 +78,53 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kRetryForMs = 1000;
 constexpr DWORD kRetryStepMs = 20;
 
+DWORD refusedWith(DWORD error, std::string& reason) {
+  reason = systemMessage(error);
+  return error;
+}
+
+// Reads to the end, or to one byte beyond the limit.
+DWORD readToTheEnd(HANDLE file, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  char buffer[16384];
+  for (;;) {
+    DWORD wanted =
+        static_cast<DWORD>(std::min(sizeof buffer, kMaxWholeFileBytes + 1 - bytes.size()));
+    DWORD n = 0;
+    if (!ReadFile(file, buffer, wanted, &n, nullptr)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE) return 0;  // the writer has closed its end
+      return refusedWith(error, reason);
+    }
+    if (n == 0) return 0;
+    bytes.append(buffer, n);
+    if (bytes.size() > kMaxWholeFileBytes) {
+      bytes.clear();
+      reason = wholeFileTooLarge();
+      return ERROR_FILE_TOO_LARGE;
+    }
+  }
+}
+
 }  // namespace
 
-DWORD readWholeFile(const std::wstring& name, std::string& bytes) {
+DWORD readWholeFile(const std::wstring& name, std::string& bytes, std::string& reason) {
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    reason = "it is a directory";
+    return ERROR_DIRECTORY;
+  }
   HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return GetLastError();
-  bytes.clear();
-  char buffer[4096];
-  DWORD n = 0;
+  if (file == INVALID_HANDLE_VALUE) return refusedWith(GetLastError(), reason);
   DWORD error = 0;
-  while (error == 0) {
-    if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
-      error = GetLastError();
-    } else if (n == 0) {
-      break;
-    } else {
-      bytes.append(buffer, n);
-    }
+  DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
+    // A console or a serial port would hold the run until someone typed.
+    reason = "it is a device, not a file";
+    error = ERROR_BAD_DEVICE;
+  } else {
+    error = readToTheEnd(file, bytes, reason);
   }
   CloseHandle(file);
   return error;
@@ -116,7 +147,8 @@ WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& dr
   int drive = location.drive;
   if (auto refusal = drives.refusal(drive)) return {{}, refusal, drives.refusalReason(drive)};
   std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
-  if (!isDirectory(root)) return {{}, kNoSuchDrive, "the drive's root " + root + " is not there"};
+  if (!isDirectory(root))
+    return {{}, kNoSuchDrive, "the drive's root " + safeToShow(root) + " is not there"};
   if (location.error) return {{}, location.error, "the path names a directory, not a file"};
   std::string path = root;
   if (path.back() != '\\' && path.back() != '/') path += '\\';
@@ -147,7 +179,12 @@ std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::s
     reason_ = host.reason;
     return host.error;
   }
-  if (DWORD error = readWholeFile(hostName(host.path), bytes)) return failedWith(error);
+  std::string reason;
+  if (DWORD error = readWholeFile(hostName(host.path), bytes, reason)) {
+    DosError dosError = failedWith(error);
+    reason_ = reason;
+    return dosError;
+  }
   return std::nullopt;
 }
 

@@ -27,8 +27,11 @@ struct WindowsDrives : DriveMap {
 };
 
 // Reads the whole file that `name` (as the wide-character calls take it)
-// names into `bytes`: 0, or the system's error code.
-DWORD readWholeFile(const std::wstring& name, std::string& bytes);
+// names into `bytes` as System::readFile reads it: 0, or the system's error
+// code with `reason` in words. A directory, a device (a console, a serial
+// port, NUL) and a file larger than kMaxWholeFileBytes are refused; a pipe is
+// read to its writer's end.
+DWORD readWholeFile(const std::wstring& name, std::string& bytes, std::string& reason);
 
 struct WindowsPath {
   std::string path;  // with an error, as far as it is known

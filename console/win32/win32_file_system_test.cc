@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "memory_console.h"
@@ -113,6 +114,51 @@ TEST_F(WindowsFileSystemTest, AReplacementKeepsHiddenAndSystemAndDeepPathsAreSer
   for (size_t level = levels.size() - 1; level > 0; --level) {
     RemoveDirectoryW(longPathForm(levels[level].wstring()).c_str());
   }
+}
+
+TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
+  std::ofstream(dir_ / "d" / "TAKEN", std::ios::binary) << std::string(kMaxWholeFileBytes, 'x');
+  std::ofstream(dir_ / "d" / "REFUSED", std::ios::binary)
+      << std::string(kMaxWholeFileBytes + 1, 'x');
+  const struct {
+    std::wstring name;
+    std::string reason;  // empty when read
+  } cases[] = {
+      {(dir_ / "d" / "TAKEN").wstring(), ""},
+      {(dir_ / "d" / "REFUSED").wstring(), "it holds more than 1048576 bytes"},
+      {(dir_ / "d" / "COMM").wstring(), "it is a directory"},
+      {L"NUL", "it is a device, not a file"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "before", reason;
+    DWORD error = readWholeFile(c.name, bytes, reason);
+    EXPECT_EQ(error != 0, !c.reason.empty()) << narrow(c.name);
+    EXPECT_EQ(reason, c.reason) << narrow(c.name);
+    if (c.reason.empty()) EXPECT_EQ(bytes, std::string(kMaxWholeFileBytes, 'x'));
+  }
+  for (size_t size : {kMaxWholeFileBytes, kMaxWholeFileBytes + 1}) {
+    // A named pipe whose server writes `size` bytes and closes its end.
+    std::wstring name = L"\\\\.\\pipe\\vx-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 65536,
+                                     65536, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::thread writer([&] {
+      ConnectNamedPipe(server, nullptr);
+      std::string text(size, 'p');
+      DWORD written = 0;
+      WriteFile(server, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+      CloseHandle(server);
+    });
+    std::string bytes, reason;
+    DWORD error = readWholeFile(name, bytes, reason);
+    writer.join();
+    EXPECT_EQ(error != 0, size > kMaxWholeFileBytes) << size << ": " << reason;
+    if (!error) EXPECT_EQ(bytes, std::string(size, 'p'));
+  }
+  WindowsFileSystem disk(drives_);
+  std::string bytes;
+  EXPECT_EQ(disk.read("D:\\REFUSED", bytes), dosErrorForWindows(ERROR_FILE_TOO_LARGE));
+  EXPECT_EQ(disk.lastErrorReason(), "it holds more than 1048576 bytes");
 }
 
 TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {
