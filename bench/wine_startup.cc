@@ -147,14 +147,16 @@ bool compare(const WinePrefix& wine, const std::string& program, const std::stri
   wine.run(minimal, {});
   std::vector<double> programSeconds, minimalSeconds, ratios;
   for (int i = 0; i < kPairs; ++i) {
-    Timed first = i % 2 == 0 ? wine.run(program, c.arguments) : wine.run(minimal, {});
-    Timed second = i % 2 == 0 ? wine.run(minimal, {}) : wine.run(program, c.arguments);
-    const Timed& p = i % 2 == 0 ? first : second;
-    const Timed& m = i % 2 == 0 ? second : first;
+    bool programFirst = i % 2 == 0;
+    Timed p{};
+    if (programFirst) p = wine.run(program, c.arguments);
+    Timed m = wine.run(minimal, {});
+    if (!programFirst) p = wine.run(program, c.arguments);
     if (p.status != c.expectedStatus || m.status != 0) {
-      std::printf("start-up under Wine, %s: a run ended with %d (expected %d), the minimal one "
-                  "with %d\n",
-                  c.name, p.status, c.expectedStatus, m.status);
+      std::printf(
+          "start-up under Wine, %s: a run ended with %d (expected %d), the minimal one "
+          "with %d\n",
+          c.name, p.status, c.expectedStatus, m.status);
       return false;
     }
     programSeconds.push_back(p.seconds);
@@ -173,9 +175,10 @@ bool reportWineStartup(const std::string& windowsBuild) {
   std::string program = windowsBuild + "/config/vxconfig.exe";
   std::string minimal = windowsBuild + "/bench/minimal_prompt.exe";
   if (access(program.c_str(), R_OK) != 0 || access(minimal.c_str(), R_OK) != 0) {
-    std::printf("start-up under Wine: not measured (no Windows build in %s; tools/test-windows "
-                "makes it)\n",
-                windowsBuild.c_str());
+    std::printf(
+        "start-up under Wine: not measured (no Windows build in %s; tools/test-windows "
+        "makes it)\n",
+        windowsBuild.c_str());
     return true;
   }
   std::string wine = wineOnPath();
@@ -188,12 +191,13 @@ bool reportWineStartup(const std::string& windowsBuild) {
     std::printf("start-up under Wine: not measured (the Wine prefix could not be made)\n");
     return false;
   }
-  std::printf("start-up under Wine, one warm server, median of pairs with the minimal C program:\n"
-              "  %-34s %10s %10s %6s\n",
-              "run", "vxconfig", "minimal", "ratio");
+  std::printf(
+      "start-up under Wine, one warm server, median of pairs with the minimal C program:\n"
+      "  %-34s %10s %10s %6s\n",
+      "run", "vxconfig", "minimal", "ratio");
   bool version = compare(prefix, program, minimal, {"vxconfig.exe --version", {"--version"}, 0});
-  bool empty = compare(prefix, program, minimal,
-                       {"vxconfig.exe < NUL, no console", {}, kExitFailure});
+  bool empty =
+      compare(prefix, program, minimal, {"vxconfig.exe < NUL, no console", {}, kExitFailure});
   return version && empty;
 }
 
