@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -16,8 +17,6 @@
 #include "run_end.h"
 #include "scratch_directory.h"
 #include "wine_setting.h"
-
-extern char** environ;
 
 namespace vx {
 namespace {
@@ -91,7 +90,7 @@ Timed timedRun(const std::vector<std::string>& arguments,
 
 double quantile(std::vector<double> values, double q) {
   std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+  return values[static_cast<size_t>(std::lround(q * static_cast<double>(values.size() - 1)))];
 }
 
 // A Wine prefix of this benchmark's own, made on a Wine server started for

@@ -105,8 +105,8 @@ class VxconfigUnderWine : public ::testing::Test {
       std::string name = process->path().filename();
       if (name == self || name.find_first_not_of("0123456789") != std::string::npos) continue;
       std::error_code unreadable;
-      for (fs::directory_iterator fd(process->path() / "fd", unreadable);
-           !unreadable && fd != end; fd.increment(unreadable)) {
+      for (fs::directory_iterator fd(process->path() / "fd", unreadable); !unreadable && fd != end;
+           fd.increment(unreadable)) {
         std::error_code gone;
         if (fs::read_symlink(fd->path(), gone) == path) return true;
       }
