@@ -196,7 +196,9 @@ TEST_F(VxconfigUnderWine, CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
 TEST_F(VxconfigUnderWine, CtrlCWhileTheDosboxConfigurationIsReadEndsWith130) {
   fs::path fifo = work_ / "dosbox.conf";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int writer = open(fifo.c_str(), O_RDWR);  // held open and silent: the read waits
+  // Held open and silent, so that the read waits; not inherited, so that
+  // only the program's own open of it counts.
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   PtySession::Options options = options_;
   options.arguments = {program_, "--dosbox=dosbox.conf"};
