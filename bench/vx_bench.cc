@@ -1,13 +1,16 @@
 // How lean the programs are on a real terminal: bytes sent per character
 // shown, write calls per echoed keystroke, start-up time against a minimal
 // program, and peak resident memory. Whole scripted runs through a
-// pseudo-terminal; prints a report. With --check it also holds the figures
+// pseudo-terminal; prints a report. Where the Windows build is (build/windows,
+// or VX_WINDOWS_BUILD), its start-up under Wine is measured too
+// (wine_startup.h). With --check it also holds the figures
 // that do not depend on the machine's load to their targets, and fails when
 // one is missed; times are only printed, since shared machines make them noisy.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -17,6 +20,7 @@
 #include "pty_session.h"
 #include "run_end.h"
 #include "scratch_directory.h"
+#include "wine_startup.h"
 
 namespace vx {
 namespace {
@@ -186,7 +190,9 @@ int main(int argc, char** argv) {
   bool runsMet = vx::reportRuns();
   bool writesMet = vx::reportWritesPerKeystroke();
   bool startupMeasured = vx::reportStartup();
-  if (check && !(runsMet && writesMet && startupMeasured)) {
+  const char* windowsBuild = std::getenv("VX_WINDOWS_BUILD");
+  bool wineMeasured = vx::reportWineStartup(windowsBuild ? windowsBuild : WINDOWS_BUILD_PATH);
+  if (check && !(runsMet && writesMet && startupMeasured && wineMeasured)) {
     std::printf(
         "a target was missed: at most %.2f bytes per character shown, %.0f write per "
         "echoed keystroke, %ld KiB resident\n",

@@ -95,6 +95,24 @@ class VxconfigUnderWine : public ::testing::Test {
     if (held) s.type("x");
     return s.waitExit();
   }
+  // Whether a process other than this one has `path` open: Wine's server or
+  // the program, once the program has come to open it.
+  static bool openedElsewhere(const fs::path& path) {
+    std::error_code error;
+    std::string self = std::to_string(getpid());
+    for (fs::directory_iterator process("/proc", error), end; !error && process != end;
+         process.increment(error)) {
+      std::string name = process->path().filename();
+      if (name == self || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code unreadable;
+      for (fs::directory_iterator fd(process->path() / "fd", unreadable); !unreadable && fd != end;
+           fd.increment(unreadable)) {
+        std::error_code gone;
+        if (fs::read_symlink(fd->path(), gone) == path) return true;
+      }
+    }
+    return false;
+  }
   static void typeAll(PtySession& s, const std::vector<std::string>& answers) {
     for (const std::string& answer : answers) {
       s.type(answer + "\r");
@@ -170,6 +188,45 @@ TEST_F(VxconfigUnderWine, CtrlCEndsARunWhoseInputIsAPipeHeldOpenWithin1Second) {
     EXPECT_FALSE(fs::exists(work_ / "VORTELIX.CFG"));
     EXPECT_FALSE(fs::exists(driveC_ / "VORTELIX.BAT"));
     ASSERT_EQ(unlink(fifo.c_str()), 0);
+  }
+}
+
+// Before the run takes the console over a break ends it at once: here while
+// the DOSBox configuration is read from a pipe whose writer stays silent.
+TEST_F(VxconfigUnderWine, CtrlCWhileTheDosboxConfigurationIsReadEndsWith130) {
+  fs::path fifo = work_ / "dosbox.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Held open and silent, so that the read waits; not inherited, so that
+  // only the program's own open of it counts.
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  PtySession::Options options = options_;
+  options.arguments = {program_, "--dosbox=dosbox.conf"};
+  PtySession s(wine_, options);
+  ASSERT_TRUE(s.waitUntil([&] { return openedElsewhere(fifo); }, std::chrono::seconds(30)))
+      << "the configuration was never opened: " << s.screenText();
+  s.type("\x03");
+  EXPECT_EQ(s.waitExit(), 130) << s.screenText();
+  EXPECT_EQ(s.screenText().find("VORTELIX"), std::string::npos) << "no run: " << s.screenText();
+  EXPECT_EQ(close(writer), 0);
+}
+
+// A break at the window held after an error that let no run start keeps
+// the status of that error, as after a run.
+TEST_F(VxconfigUnderWine, CtrlCAtTheWindowHeldBeforeARunKeepsItsStatus) {
+  for (const char* argument : {"--bogus", "--dosbox=no-such.conf"}) {
+    SCOPED_TRACE(argument);
+    PtySession::Options options = options_;
+    options.arguments = {program_, argument};
+    PtySession s(wine_, options);
+    ASSERT_TRUE(s.waitUntil(
+        [&] {
+          return s.screenText().find("Press any key to close this window") != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << s.screenText();
+    s.type("\x03");
+    EXPECT_EQ(s.waitExit(), 2) << s.screenText();
   }
 }
 

@@ -2,12 +2,8 @@
 
 #include <windows.h>
 
-// After windows.h, which it needs.
-#include <shellapi.h>
-
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "plain_text_display.h"
 #include "run_end.h"
@@ -91,6 +87,7 @@ class WindowsHost : public Host {
   std::string_view usageNotes() override { return kUsageNotes; }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
+    deferControlRequests();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     bool console = GetConsoleMode(output, &mode) != 0;
@@ -102,10 +99,6 @@ class WindowsHost : public Host {
     }
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
     files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
-    installControlHandler([this] {
-      files_->abandonAll();
-      input_->restoreMode();
-    });
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
@@ -121,6 +114,13 @@ class WindowsHost : public Host {
   void finish() override { input_->restoreMode(); }
   int exitStatus(const RunEnd& end) override { return end.exitStatus; }
   void holdLastScreen() override;
+
+  // What a run ended from the control handler's thread gives back, of what
+  // exists by then: the files in progress and the console's input mode.
+  void abandonRun() {
+    if (files_) files_->abandonAll();
+    if (input_) input_->restoreMode();
+  }
 
  private:
   void write(DWORD stream, std::string_view text) {
@@ -158,6 +158,7 @@ bool isKeyPress(const INPUT_RECORD& record) {
 
 void WindowsHost::holdLastScreen() {
   if (!ownsItsConsole()) return;
+  deferControlRequests();  // a break here keeps the status of the run
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -172,7 +173,6 @@ void WindowsHost::holdLastScreen() {
   DWORD written = 0;
   WriteConsoleW(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   SetConsoleTextAttribute(output, info.wAttributes);
-  if (!controlEvent()) installControlHandler({});
   // A key, or a break or the window closed, which keep the run's status.
   HANDLE handles[] = {input, controlEvent()};
   for (;;) {
@@ -185,28 +185,12 @@ void WindowsHost::holdLastScreen() {
   SetConsoleMode(input, mode);
 }
 
-// The arguments in UTF-8, from the command line in wide characters.
-std::vector<std::string> wideArguments() {
-  int count = 0;
-  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> result;
-  for (int i = 0; arguments && i < count; ++i) result.push_back(narrow(arguments[i]));
-  if (arguments) LocalFree(arguments);
-  return result;
-}
-
 }  // namespace
 
 int runOnHost(const ProgramInfo& info, void (*dialogue)(Console&), int argc,
               const char* const* argv) {
-  std::vector<std::string> arguments = wideArguments();
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  if (!pointers.empty()) {
-    argc = static_cast<int>(pointers.size());
-    argv = pointers.data();
-  }
   WindowsHost host;
+  installControlHandler([&host] { host.abandonRun(); });
   return runMain(host, info, dialogue, argc, argv);
 }
 

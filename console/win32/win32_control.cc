@@ -16,6 +16,11 @@ std::atomic<int> firstStatus{0};
 HANDLE postedEvent = nullptr;
 std::function<void()> endCleanup;
 
+// Whether a request ends the process at once, is posted for the main thread,
+// or has ended it at once (a main thread that defers then waits for the end).
+enum Handling : int { kAtOnce, kDeferred, kEndedAtOnce };
+std::atomic<int> handling{kAtOnce};
+
 // Counts blocking calls: odd while the main thread is inside one; kEnding
 // once one thread has taken the ending over.
 constexpr uint64_t kEnding = UINT64_MAX;
@@ -51,6 +56,11 @@ BOOL WINAPI onControl(DWORD event) {
   none = 0;
   firstStatus.compare_exchange_strong(none, closing ? kExitHangUp : kExitBreak);
   SetEvent(postedEvent);
+  int atOnce = kAtOnce;
+  if (handling.compare_exchange_strong(atOnce, kEndedAtOnce)) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(firstStatus.load()));
+    for (;;) Sleep(INFINITE);
+  }
   // Returning would end the process at once on a close, and a break could
   // be lost on a blocked main thread: this thread stays until the end.
   endWhenBlocked();
@@ -62,6 +72,13 @@ void installControlHandler(std::function<void()> cleanup) {
   endCleanup = std::move(cleanup);
   if (!postedEvent) postedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+void deferControlRequests() {
+  int atOnce = kAtOnce;
+  if (!handling.compare_exchange_strong(atOnce, kDeferred) && atOnce == kEndedAtOnce) {
+    for (;;) Sleep(INFINITE);
+  }
 }
 
 std::optional<StopRequest> takeControlRequest() {

@@ -14,10 +14,16 @@
 
 namespace vx {
 
-// Installs the handler. `cleanup` is what the process must still do when
-// it is ended from the handler's thread: it runs while the main thread is
-// held inside a blocking call.
+// Installs the handler, first thing in a run. Until deferControlRequests(),
+// a request ends the process at once with its status: nothing has been taken
+// over that would need giving back. `cleanup` is what the process must still
+// do when it is ended from the handler's thread after that: it runs while the
+// main thread is held inside a blocking call.
 void installControlHandler(std::function<void()> cleanup);
+// From here on a request is posted for the main thread, as below; called
+// before the console is taken over. After a request that is ending the
+// process at once, it does not return.
+void deferControlRequests();
 
 // The request posted and not yet taken, taken and cleared.
 std::optional<StopRequest> takeControlRequest();

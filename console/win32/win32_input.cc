@@ -79,11 +79,12 @@ void WindowsInput::read(Input& input) {
   char buffer[4096];
   DWORD n = 0;
   bool received = false;
+  bool pipe = GetFileType(input_) == FILE_TYPE_PIPE;
   {
     // A pipe that cannot be looked into (Wine's, for one) comes here without
     // a wait: the read may be held until its writer moves.
     std::optional<BlockingCall> blocking;
-    if (GetFileType(input_) == FILE_TYPE_PIPE) blocking.emplace();
+    if (pipe) blocking.emplace();
     received = ReadFile(input_, buffer, sizeof buffer, &n, nullptr) && n > 0;
   }
   if (received) {
@@ -91,9 +92,12 @@ void WindowsInput::read(Input& input) {
     return;
   }
   // The Ctrl-C that ends a pipe's writer may reach this process a moment
-  // after the end it caused: the break goes first.
+  // after the end it caused: the break goes first. A file or a device (NUL)
+  // has no writer to end, and ends the input at once.
   constexpr DWORD kBreakAfterEndMs = 200;
-  if (WaitForSingleObject(controlEvent(), kBreakAfterEndMs) != WAIT_OBJECT_0) input.ended = true;
+  if (!pipe || WaitForSingleObject(controlEvent(), kBreakAfterEndMs) != WAIT_OBJECT_0) {
+    input.ended = true;
+  }
 }
 
 std::optional<StopRequest> WindowsInput::takeStopRequest() {
