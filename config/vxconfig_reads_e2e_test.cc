@@ -140,6 +140,7 @@ TEST_F(Reads, HelpNamesTheLimit) {
       << run.output;
 }
 
+#if !VX_SANITIZED
 // The number doc/source_files.tsv gives the source file `name`, or 0.
 int sourceFileNumber(const std::string& name) {
   std::ifstream table(SOURCE_FILES_TABLE);
@@ -168,6 +169,7 @@ long addressSpaceAtTheFirstQuestion() {
   }
   return -1;
 }
+#endif
 
 TEST_F(Reads, RunningOutOfMemoryBeforeTheScreenIsOneLineOfFailure14AndStatus1) {
 #if VX_SANITIZED

@@ -615,7 +615,7 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     return Outcome{error, disk_.lastErrorReason()};
   };
   // In a private mount namespace, so that mounts vanish with the child.
-  auto privately = [this] {
+  auto privately = [] {
     return unshare(CLONE_NEWNS) == 0 &&
            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   };
