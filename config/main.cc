@@ -7,11 +7,7 @@
 namespace {
 
 constexpr vx::ProgramInfo kInfo = {
-    "vxconfig",
-    "vxconfig " VX_RELEASE,
-    vx::kProgramUsage,
-    "VORTELIX.CFG",
-    vx::answersForConfigFile,
+    "vxconfig", "vxconfig " VX_RELEASE, vx::kProgramUsage, "VORTELIX.CFG", vx::answersForConfigFile,
 };
 
 }  // namespace

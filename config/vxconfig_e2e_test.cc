@@ -435,7 +435,6 @@ TEST_F(VxconfigTerminal, CommandLine) {
   EXPECT_FALSE(dir_.exists("VORTELIX.CFG"));
 }
 
-
 // --help prints the text that the manual page and the README are checked
 // against (cmake/help_agrees.cmake), byte for byte.
 TEST_F(VxconfigTerminal, HelpIsTheTextTheDocumentsAreCheckedAgainst) {

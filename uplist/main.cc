@@ -6,11 +6,7 @@
 namespace {
 
 constexpr vx::ProgramInfo kInfo = {
-    "quildrop",
-    "quildrop " VX_RELEASE,
-    vx::kProgramUsage,
-    "BATCHFLE",
-    vx::answersForListFile,
+    "quildrop", "quildrop " VX_RELEASE, vx::kProgramUsage, "BATCHFLE", vx::answersForListFile,
 };
 
 }  // namespace

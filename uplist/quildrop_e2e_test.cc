@@ -162,7 +162,6 @@ TEST_F(QuildropTerminal, CommandLine) {
   EXPECT_NE(bad.errorOutput.find("'list.txt'"), std::string::npos);
 }
 
-
 // --help prints the text that the manual page and the README are checked
 // against (cmake/help_agrees.cmake), byte for byte.
 TEST_F(QuildropTerminal, HelpIsTheTextTheDocumentsAreCheckedAgainst) {
