@@ -192,7 +192,8 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
             mapped ? roots.mapped[drive] : roots.workingDirectory};
   if (walk.directory.get() < 0) {
     if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return stopped(hostStop(errno, {}));
-    return stopped({kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
+    return stopped(
+        {kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
   }
   if (location.error) {
     return stopped({*location.error, "the path names a directory, not a file", {}});
