@@ -6,6 +6,7 @@
 #   cmake -DHELP=doc/<program>.help -DPAGE=doc/<program>.1 -DREADME=README.md
 #         -DHOST=posix|windows -P help_agrees.cmake
 # Fails naming each disagreement.
+cmake_minimum_required(VERSION 3.25)
 foreach(input HELP PAGE README HOST)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "help_agrees: -D${input}=... is missing")

@@ -2,6 +2,7 @@
 # fails, naming the fault, on copies into which one disagreement is put.
 #   cmake -DHELP_DIR=<build>/doc -DREADME=README.md -DHOST=posix|windows
 #         -DCHECK=cmake/help_agrees.cmake -DSCRATCH=<dir> -P help_agrees_test.cmake
+cmake_minimum_required(VERSION 3.25)
 set(program vxconfig)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
