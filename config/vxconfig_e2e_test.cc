@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -431,6 +433,19 @@ TEST_F(VxconfigTerminal, CommandLine) {
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.errorOutput.find("'--colour'"), std::string::npos);
   EXPECT_FALSE(dir_.exists("VORTELIX.CFG"));
+}
+
+// --help prints the text that the manual page and the README are checked
+// against (cmake/help_agrees.cmake), byte for byte.
+TEST_F(VxconfigTerminal, HelpIsTheTextTheDocumentsAreCheckedAgainst) {
+  std::ifstream file(HELP_TEXT, std::ios::binary);
+  std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(expected.rfind("Usage: vxconfig ", 0), 0u) << HELP_TEXT;
+  PtySession::Options o = options();
+  o.arguments = {"--help"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, expected);
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ class System {
   // when neither did.
   virtual std::optional<StreamFailure> streamFailure() = 0;
   // What --help says after the program's own usage: the keys, the exit
-  // statuses and the environment as this host serves them.
+  // statuses and the environment as this host serves them (on a real host,
+  // the build's copy of doc/host/<host>/help.txt).
   virtual std::string_view usageNotes() = 0;
 };
 

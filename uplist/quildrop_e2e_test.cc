@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "pty_session.h"
@@ -158,6 +160,19 @@ TEST_F(QuildropTerminal, CommandLine) {
   PipedRun bad = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_NE(bad.errorOutput.find("'list.txt'"), std::string::npos);
+}
+
+// --help prints the text that the manual page and the README are checked
+// against (cmake/help_agrees.cmake), byte for byte.
+TEST_F(QuildropTerminal, HelpIsTheTextTheDocumentsAreCheckedAgainst) {
+  std::ifstream file(HELP_TEXT, std::ios::binary);
+  std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(expected.rfind("Usage: quildrop ", 0), 0u) << HELP_TEXT;
+  PtySession::Options o = options();
+  o.arguments = {"--help"};
+  PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, expected);
 }
 
 }  // namespace

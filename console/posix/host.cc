@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "host_help.h"
 #include "host_paths.h"
 #include "plain_text_display.h"
 #include "posix_file_system.h"
@@ -113,29 +114,7 @@ class PosixHost : public Host {
     return *files_;
   }
 
-  std::string_view usageNotes() override {
-    return R"(Keys: Backspace or Left erase the last character, Esc the whole answer,
-Enter ends it. Ctrl-C ends the program at once (status 130); before the
-last answer nothing is written. A signal that comes while the files are
-written takes effect at the next screen output: the file in progress is
-completed and put in place first.
-
-Files are replaced whole. A symbolic link below a drive's directory is
-followed only as the kernel's fs.protected_symlinks rule allows, even where
-that is 0: not one of another user in a sticky directory that anyone may
-write, and such a user's file there is not replaced (failure 75).
-
-Files read: the DOSBox configuration and the file --answers reads must be
-files, or pipes with a writer, of at most 1048576 bytes; a directory, a
-device or a FIFO that nobody writes is refused at once. With HOME not set,
-"~" in a mount line is the home directory of the password database.
-
-Exit status: 0 completed, 1 failure report, input ended early, out of
-memory before the screen, (with --answers) no usable file, or standard
-output or standard error refused a write (said on the last line), 2 bad
-arguments or a DOSBox configuration that cannot be used, 130 interrupted,
-129 hang-up (the terminal closed), 128+N ended by signal N.)";
-  }
+  std::string_view usageNotes() override { return kHostUsageNotes; }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
     installSignalHandlers();

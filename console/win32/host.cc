@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host_help.h"
 #include "plain_text_display.h"
 #include "run_end.h"
 #include "run_frame.h"
@@ -17,28 +18,6 @@
 namespace vx {
 
 namespace {
-
-constexpr const char* kUsageNotes =
-    R"(Drives: a drive letter that no mount and no VORTELIX_DRIVE_<letter> maps is
-the real drive of that letter.
-NO_COLOR: every cell is drawn in the console's own colours.
-
-Keys: Backspace or Left erase the last character, Esc the whole answer,
-Enter ends it; Ctrl-C or Ctrl-Break ends the program at once without
-writing anything, and so does closing the console window.
-
-Started on its own (from Explorer), the program keeps its console window
-open after the last screen until a key is pressed.
-
-Files read: the DOSBox configuration and the file --answers reads must be
-files, or pipes, of at most 1048576 bytes; a directory or a device is
-refused at once.
-
-Exit status: 0 completed, 1 failure report, input ended early, out of
-memory before the screen, (with --answers) no usable file, or standard
-output or standard error refused a write (said on the last line), 2 bad
-arguments or a DOSBox configuration that cannot be used, 130 Ctrl-C or
-Ctrl-Break, 129 the console window closed.)";
 
 class WindowsHost : public Host {
  public:
@@ -84,7 +63,7 @@ class WindowsHost : public Host {
     if (errorError_) return StreamFailure{"standard error", systemMessage(errorError_)};
     return std::nullopt;
   }
-  std::string_view usageNotes() override { return kUsageNotes; }
+  std::string_view usageNotes() override { return kHostUsageNotes; }
 
   HostRun start(const DriveMap& drives, bool noColor) override {
     deferControlRequests();
