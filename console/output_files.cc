@@ -90,10 +90,7 @@ void OutputFiles::hostFailure(DosError error, std::string_view doing, std::strin
 }
 
 void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
-  std::string name(path.substr(0, kMaxPathLength));
-  for (char& c : name) {
-    c = upperAscii(c);
-  }
+  std::string name = upperAscii(path.substr(0, kMaxPathLength));
   if (name.empty())
     runFailure(kFailureEmptyFileName, where, "a file cannot be created without a name");
   if (find(fileNumber) != open_.end()) {

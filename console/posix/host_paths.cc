@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The canonical form of a path, or empty when it cannot be had (missing,
 // deleted, too long).
 std::string canonical(const std::string& path) {
@@ -192,7 +184,8 @@ HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
             mapped ? roots.mapped[drive] : roots.workingDirectory};
   if (walk.directory.get() < 0) {
     if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return stopped(hostStop(errno, {}));
-    return stopped({kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
+    return stopped(
+        {kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
   }
   if (location.error) {
     return stopped({*location.error, "the path names a directory, not a file", {}});
