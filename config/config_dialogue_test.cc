@@ -7,6 +7,7 @@
 
 #include "dialogue_script.h"
 #include "memory_console.h"
+#include "output_files.h"
 #include "run_end.h"
 
 namespace vx {
@@ -28,15 +29,6 @@ constexpr const char* kPrompts[] = {
 
 const std::string kMenuRow1 = std::string(15, ' ') + "(1)  Xmodem/Checksum" + std::string(9, ' ') +
                               "(14) K9Xmodem" + std::string(18, ' ');
-
-std::vector<std::string> lines(const std::string& file) {
-  std::vector<std::string> result;
-  size_t start = 0;
-  for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    result.push_back(file.substr(start, end - start));
-  }
-  return result;
-}
 
 int rowsStartingWith(const MemoryHost& host, const std::string& text) {
   int count = 0;
@@ -88,7 +80,7 @@ TEST(ConfigDialogue, EachQuestionRefusesAndAcceptsExactly) {
     RunEnd result = host.run(runConfigDialogue);
     std::string label = std::string(kPrompts[c.question]) + " answered " + c.typed.back();
     EXPECT_EQ(result.exitStatus, kExitCompleted) << label;
-    std::vector<std::string> file = lines(host.files.files["VORTELIX.CFG"]);
+    std::vector<std::string> file = fileLines(host.files.files["VORTELIX.CFG"]).value();
     ASSERT_EQ(file.size(), 12u) << label;
     EXPECT_EQ(file[c.fileLine - 1], c.written) << label;
   }
@@ -125,7 +117,7 @@ TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
   MemoryHost whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
-  std::vector<std::string> file = lines(whole.files.files["VORTELIX.CFG"]);
+  std::vector<std::string> file = fileLines(whole.files.files["VORTELIX.CFG"]).value();
   EXPECT_EQ(file[1], "DIRECT");
   EXPECT_EQ(file[2], "19200");
 }
@@ -163,7 +155,7 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
   MemoryHost whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
-  EXPECT_EQ(lines(whole.files.files["VORTELIX.CFG"])[10], " 26 ");
+  EXPECT_EQ(fileLines(whole.files.files["VORTELIX.CFG"]).value()[10], " 26 ");
 }
 
 // A fault of the disk at each step of writing the two files: the failure

@@ -2,6 +2,7 @@
 
 #include "answer_fields.h"
 #include "failure.h"
+#include "failure_tables.h"
 #include "run_end.h"
 
 namespace vx {
@@ -37,7 +38,7 @@ std::string AnswerInput::askText(std::string_view prompt) {
 float AnswerInput::askNumber(std::string_view prompt, CallSite where) {
   auto value = numberField(readAnswerLine(prompt));
   if (!value) {
-    runFailure(6, where,
+    runFailure(kFailureOverflow, where,
                "the answer " + quoted(typed_) + " to " + quoted(question_) +
                    " is a number too large to be held");
   }

@@ -1,14 +1,11 @@
 #include "dos_path.h"
 
 #include "ascii.h"
+#include "path_text.h"
 
 namespace vx {
 
 namespace {
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
 
 std::vector<std::string> splitNames(std::string_view path) {
   std::vector<std::string> names;

@@ -3,17 +3,12 @@
 #include <vector>
 
 #include "ascii.h"
+#include "path_text.h"
 #include "safe_text.h"
 
 namespace vx {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lowerAscii(c);
-  return result;
-}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -81,11 +76,11 @@ struct MountLine {
 MountLine parseMountLine(const std::vector<std::string>& words) {
   MountLine line;
   for (size_t i = 1; i < words.size(); ++i) {
-    std::string option = lowered(words[i]);
+    std::string option = lowerAscii(words[i]);
     if (option.size() < 2 || option.front() != '-') {
       line.positional.push_back(words[i]);
     } else if (takesValue(option)) {
-      if (i + 1 < words.size() && option == "-t") line.type = lowered(words[i + 1]);
+      if (i + 1 < words.size() && option == "-t") line.type = lowerAscii(words[i + 1]);
       ++i;
     } else if (option == "-ro") {
       line.readOnly = true;
@@ -118,17 +113,12 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
                       *reason + '\n');
     return false;
   }
-  const std::string& path = given.file;
-  size_t separator = path.find_last_of("/\\");
-  std::string base = separator == std::string::npos ? "."
-                     : separator == 0               ? path.substr(0, 1)
-                                                    : path.substr(0, separator);
-  mounts = readDosboxMounts(text, system.homeDirectory(), base);
+  mounts = readDosboxMounts(text, system.homeDirectory(), directoryOf(given.file));
   mounts.file = given.file;
   mounts.fromEnvironment = given.fromEnvironment;
   if (mounts.errorLine == 0) return true;
   std::string origin = mounts.fromEnvironment ? " (in the file VORTELIX_DOSBOX_CONF names)" : "";
-  system.writeError(prefix + safeToShow(path) + ':' + std::to_string(mounts.errorLine) +
+  system.writeError(prefix + safeToShow(given.file) + ':' + std::to_string(mounts.errorLine) +
                     ": cannot understand this mount line: " + mounts.error + origin + '\n');
   return false;
 }
@@ -151,14 +141,14 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (!line.empty() && line.front() == '[') {
-      inAutoexec = lowered(line) == "[autoexec]";
+      inAutoexec = lowerAscii(line) == "[autoexec]";
       continue;
     }
     if (!inAutoexec || line.empty() || line.front() == '#') continue;
     if (line.front() == '@') line = trimmed(line.substr(1));
     std::vector<std::string> words;
     bool closed = splitWords(line, words);
-    std::string command = words.empty() ? std::string() : lowered(words.front());
+    std::string command = words.empty() ? std::string() : lowerAscii(words.front());
     if (command != "mount" && command != "imgmount") continue;
     if (!closed) return fail("an unterminated quote");
     MountLine mount = parseMountLine(words);

@@ -44,9 +44,9 @@ std::string failureReport(int failure, int location) {
 std::optional<int> takePendingArithmeticFailure() {
   int raised = std::fetestexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
   std::feclearexcept(FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID);
-  if (raised & FE_OVERFLOW) return 6;
-  if (raised & FE_DIVBYZERO) return 11;
-  if (raised & FE_INVALID) return 5;
+  if (raised & FE_OVERFLOW) return kFailureOverflow;
+  if (raised & FE_DIVBYZERO) return kFailureDivisionByZero;
+  if (raised & FE_INVALID) return kFailureInvalidOperation;
   return std::nullopt;
 }
 

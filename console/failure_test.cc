@@ -58,25 +58,53 @@ std::set<int> failuresOfTheCode() {
   }
   MemoryHost host;
   OutputFiles& files = host.console.files;
-  const std::function<void()> refusals[] = {
-      [&] { host.console.screen.setTextColour(32); },
-      [&] { files.openOutput(1, ""); },
-      [&] { files.fileText(1, "x"); },
-      [&] {
-        files.openOutput(1, "A");
-        files.openOutput(1, "B");
-      },
-      [&] { files.fileNumber(1, INFINITY); },
+  const struct {
+    int named;
+    std::function<void()> refusal;
+  } refusals[] = {
+      {kFailureInvalidOperation, [&] { host.console.screen.setTextColour(32); }},
+      {kFailureEmptyFileName, [&] { files.openOutput(1, ""); }},
+      {kFailureFileNotOpen, [&] { files.fileText(1, "x"); }},
+      {kFailureFileOpenAlready,
+       [&] {
+         files.openOutput(1, "A");
+         files.openOutput(1, "B");
+       }},
+      {kFailureOverflow, [&] { files.fileNumber(1, INFINITY); }},
   };
-  for (const std::function<void()>& refusal : refusals) failures.insert(failureOf(refusal));
+  for (const auto& [named, refusal] : refusals) {
+    int failure = failureOf(refusal);
+    EXPECT_EQ(failure, named);
+    failures.insert(failure);
+  }
   return failures;
 }
 
 // Both ways: no failure the code gives is missing from doc/failures.tsv, and
-// no row there is one the code never gives.
+// no row there is one the code never gives; and each of the table's names
+// stands for the number of its row.
 TEST(FailureTable, HoldsExactlyTheFailuresTheCodeGives) {
   EXPECT_EQ(failuresOfTheCode(),
             std::set<int>(std::begin(kFailureNumbers), std::end(kFailureNumbers)));
+  const struct {
+    int named;
+    int number;
+  } names[] = {
+      {kFailureInvalidOperation, 5}, {kFailureOverflow, 6},          {kFailureSystemOutOfMemory, 7},
+      {kFailureDivisionByZero, 11},  {kFailureOutOfMemory, 14},      {kFailureOutOfPaper, 27},
+      {kFailureOtherFileError, 51},  {kFailureNoSuchDrive, 53},      {kFailureFileNotOpen, 54},
+      {kFailureFileOpenAlready, 55}, {kFailureDeviceError, 57},      {kFailureDiskFull, 61},
+      {kFailureEmptyFileName, 64},   {kFailureTooManyOpenFiles, 67}, {kFailureWriteProtected, 70},
+      {kFailureDeviceNotReady, 71},  {kFailureWriteFault, 72},       {kFailureNotSameDevice, 74},
+      {kFailureAccessDenied, 75},    {kFailurePathNotFound, 76},
+  };
+  std::set<int> named;
+  for (const auto& [constant, number] : names) {
+    EXPECT_EQ(constant, number);
+    named.insert(number);
+  }
+  EXPECT_EQ(named, std::set<int>(std::begin(kFailureNumbers), std::end(kFailureNumbers)))
+      << "a failure without a name here";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ascii.h"
 #include "failure.h"
+#include "failure_tables.h"
 #include "number_text.h"
 #include "safe_text.h"
 
@@ -17,40 +18,40 @@ constexpr size_t kMaxPathLength = 255;
 
 int failureForSystemCode(int code) {
   switch (code) {
-    case 2: return 53;
-    case 3: return 76;
-    case 4: return 67;
-    case 5: return 75;
-    case 8: return 7;
-    case 15: return 53;
-    case 16: return 75;
-    case 17: return 74;
-    case 18: return 53;
-    default: return 51;  // 0, 1, 6, 7, 9 to 14, and codes above 18 (as 0)
+    case 2: return kFailureNoSuchDrive;
+    case 3: return kFailurePathNotFound;
+    case 4: return kFailureTooManyOpenFiles;
+    case 5: return kFailureAccessDenied;
+    case 8: return kFailureSystemOutOfMemory;
+    case 15: return kFailureNoSuchDrive;
+    case 16: return kFailureAccessDenied;
+    case 17: return kFailureNotSameDevice;
+    case 18: return kFailureNoSuchDrive;
+    default: return kFailureOtherFileError;  // 0, 1, 6, 7, 9 to 14, and codes above 18 (as 0)
   }
 }
 
 int failureForDeviceCode(int code) {
   switch (code) {
-    case 0: return 70;
-    case 1: return 57;
-    case 2: return 71;
+    case 0: return kFailureWriteProtected;
+    case 1: return kFailureDeviceError;
+    case 2: return kFailureDeviceNotReady;
     case 4:
     case 6:
     case 7:
     case 8:
     case 10:
-    case 11: return 72;
-    case 9: return 27;
-    case 12: return 57;
-    default: return 51;  // 3, 5, and 13 to 15
+    case 11: return kFailureWriteFault;
+    case 9: return kFailureOutOfPaper;
+    case 12: return kFailureDeviceError;
+    default: return kFailureOtherFileError;  // 3, 5, and 13 to 15
   }
 }
 
 }  // namespace
 
 int failureForDosError(DosError error) {
-  if (error.diskFull) return 61;
+  if (error.diskFull) return kFailureDiskFull;
   return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
 }
 
@@ -89,13 +90,12 @@ void OutputFiles::hostFailure(DosError error, std::string_view doing, std::strin
 }
 
 void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
-  std::string name(path.substr(0, kMaxPathLength));
-  for (char& c : name) {
-    c = upperAscii(c);
-  }
-  if (name.empty()) runFailure(64, where, "a file cannot be created without a name");
+  std::string name = upperAscii(path.substr(0, kMaxPathLength));
+  if (name.empty())
+    runFailure(kFailureEmptyFileName, where, "a file cannot be created without a name");
   if (find(fileNumber) != open_.end()) {
-    runFailure(55, where, "file number " + std::to_string(fileNumber) + " is open already");
+    runFailure(kFailureFileOpenAlready, where,
+               "file number " + std::to_string(fileNumber) + " is open already");
   }
   if (screen_) screen_->settle();
   int handle = -1;
@@ -125,7 +125,8 @@ void OutputFiles::closeAllFiles() {
 void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where) {
   auto file = find(fileNumber);
   if (file == open_.end()) {
-    runFailure(54, where, "file number " + std::to_string(fileNumber) + " is not open");
+    runFailure(kFailureFileNotOpen, where,
+               "file number " + std::to_string(fileNumber) + " is not open");
   }
   if (text.empty()) return;
   size_t taken = 0;
@@ -136,7 +137,8 @@ void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where
 }
 
 void OutputFiles::fileNumber(int fileNumber, float x, CallSite where) {
-  if (!std::isfinite(x)) runFailure(6, where, "a number without a text form cannot be written");
+  if (!std::isfinite(x))
+    runFailure(kFailureOverflow, where, "a number without a text form cannot be written");
   fileText(fileNumber, numberText(x), where);
 }
 

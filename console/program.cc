@@ -4,6 +4,7 @@
 #include <new>
 
 #include "failure.h"
+#include "failure_tables.h"
 
 namespace vx {
 

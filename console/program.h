@@ -6,9 +6,6 @@
 
 namespace vx {
 
-// The failure of a run that ran out of memory: no room for a text value.
-constexpr int kFailureOutOfMemory = 14;
-
 // Opens the screen and runs `dialogue`. However the run ends (the dialogue
 // returns, runFailure, running out of memory, a stop request) every open
 // file is closed and the screen handed back before this returns; a failure's

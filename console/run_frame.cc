@@ -1,11 +1,13 @@
 #include "run_frame.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ascii.h"
 #include "dosbox_config.h"
 #include "drive_map.h"
 #include "host_keys.h"
+#include "path_text.h"
 #include "program.h"
 #include "run_end.h"
 #include "safe_text.h"
@@ -14,28 +16,20 @@ namespace vx {
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
 // Whether `directory` holds `path`, the two compared as the host spells
 // them; a path with a drive letter is compared without regard to case.
 bool holds(std::string directory, std::string path) {
   bool driveLetters = path.size() > 1 && path[1] == ':';
   if (driveLetters) {
     for (std::string* text : {&directory, &path}) {
-      for (char& c : *text) c = isSeparator(c) ? '/' : upperAscii(c);
+      *text = upperAscii(*text);
+      std::replace_if(text->begin(), text->end(), isSeparator, '/');
     }
   }
   while (directory.size() > 1 && isSeparator(directory.back())) directory.pop_back();
   if (path.rfind(directory, 0) != 0) return false;
   return path.size() > directory.size() &&
          (isSeparator(path[directory.size()]) || isSeparator(directory.back()));
-}
-
-std::string directoryOf(const std::string& path) {
-  size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? "." : path.substr(0, separator == 0 ? 1 : separator);
 }
 
 // What a run has to say beyond its end: refused answers, the files put in

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "failure.h"
+#include "failure_tables.h"
 #include "number_text.h"
 #include "run_end.h"
 
@@ -85,7 +86,7 @@ void Screen::printText(std::string_view text) {
 
 void Screen::printNumber(float x, CallSite where) {
   stopIfRequested();
-  if (!std::isfinite(x)) runFailure(6, where);
+  if (!std::isfinite(x)) runFailure(kFailureOverflow, where);
   writeFitted(numberText(x));
 }
 
@@ -103,7 +104,7 @@ void Screen::clearScreen() {
 }
 
 void Screen::setTextColour(int colour, CallSite where) {
-  if (colour < 0 || colour > 31) runFailure(5, where);
+  if (colour < 0 || colour > 31) runFailure(kFailureInvalidOperation, where);
   state_.attribute =
       static_cast<uint8_t>((state_.attribute & 0x70) | (colour & 0x0f) | (colour >= 16 ? 0x80 : 0));
 }

@@ -94,13 +94,9 @@ inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size
 
 // The lines of a file whose every line ends with CR LF; aborts otherwise.
 inline std::vector<std::string> crlfLines(const std::string& file) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(file.substr(start, end - start));
-  }
-  if (start != file.size()) std::abort();
-  return lines;
+  std::optional<std::vector<std::string>> lines = fileLines(file);
+  if (!lines) std::abort();
+  return *lines;
 }
 
 }  // namespace vx

@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The canonical form of a path, or empty when it cannot be had (missing,
 // deleted, too long).
 std::string canonical(const std::string& path) {

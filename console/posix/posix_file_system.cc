@@ -11,18 +11,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "path_text.h"
 #include "safe_text.h"
 #include "signals.h"
 
 namespace vx {
 
 namespace {
-
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 uint64_t randomBits() {
   static uint64_t fallback = static_cast<uint64_t>(getpid()) * 2654435761U;
@@ -233,7 +228,8 @@ std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& h
   // than what the umask allows.
   int fd = createTemporary(host.directory.get(), host.name, exists ? 0600 : 0666, temporary);
   if (fd < 0) return failed(errno);
-  int crashSlot = removeOnCrash((directoryOf(host.path) + '/' + temporary).c_str());
+  // A backslash is part of a name here.
+  int crashSlot = removeOnCrash((directoryOf(host.path, "/") + '/' + temporary).c_str());
   open_[fd] = {std::move(host.directory), temporary, host.name, directoryError, crashSlot};
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.

@@ -106,10 +106,7 @@ void MemoryFileSystem::discard(int handle) {
 
 std::optional<DosError> MemoryFileSystem::read(std::string_view dosPath, std::string& bytes) {
   for (const auto& [name, content] : files) {
-    bool same = name.size() == dosPath.size() &&
-                std::equal(name.begin(), name.end(), dosPath.begin(),
-                           [](char a, char b) { return upperAscii(a) == upperAscii(b); });
-    if (same) {
+    if (sameIgnoringCase(name, dosPath)) {
       bytes = content;
       return std::nullopt;
     }

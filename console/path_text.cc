@@ -1,0 +1,15 @@
+#include "path_text.h"
+
+namespace vx {
+
+bool isSeparator(char c) {
+  return kEitherSeparator.find(c) != std::string_view::npos;
+}
+
+std::string directoryOf(std::string_view path, std::string_view separators) {
+  size_t separator = path.find_last_of(separators);
+  if (separator == std::string_view::npos) return ".";
+  return std::string(path.substr(0, separator == 0 ? 1 : separator));
+}
+
+}  // namespace vx

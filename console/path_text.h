@@ -1,0 +1,18 @@
+// Paths as text, split at either separator unless told otherwise: DOS and
+// Windows take both.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+inline constexpr std::string_view kEitherSeparator = "/\\";
+
+bool isSeparator(char c);
+
+// The directory that holds the last name of `path`: "." when `path` has no
+// separator, the separator alone when the name stands in the root.
+std::string directoryOf(std::string_view path, std::string_view separators = kEitherSeparator);
+
+}  // namespace vx

@@ -1,0 +1,30 @@
+#include "path_text.h"
+
+#include <gtest/gtest.h>
+
+namespace vx {
+namespace {
+
+TEST(PathText, EitherSlashSeparates) {
+  for (char c : {'/', '\\'}) EXPECT_TRUE(isSeparator(c)) << c;
+  for (char c : {':', '.', ' ', '\0', 'a'}) EXPECT_FALSE(isSeparator(c)) << int(c);
+}
+
+TEST(PathText, DirectoryOfThePathsLastName) {
+  const struct {
+    std::string_view path, separators, directory;
+  } cases[] = {
+      {"VORTELIX.CFG", kEitherSeparator, "."},
+      {"/BATCHFLE", kEitherSeparator, "/"},
+      {"\\VORTELIX.BAT", kEitherSeparator, "\\"},
+      {"C:\\COMM\\VORTELIX.CFG", kEitherSeparator, "C:\\COMM"},
+      {"/srv/dos\\d/dosbox.conf", kEitherSeparator, "/srv/dos\\d"},
+      {"/srv/dos/d\\dosbox.conf", kEitherSeparator, "/srv/dos/d"},
+      {"/srv/dos/d\\dosbox.conf", "/", "/srv/dos"},
+      {"d\\dosbox.conf", "/", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(directoryOf(c.path, c.separators), c.directory) << c.path;
+}
+
+}  // namespace
+}  // namespace vx
