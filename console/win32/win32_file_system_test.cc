@@ -134,7 +134,9 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
     DWORD error = readWholeFile(c.name, bytes, reason);
     EXPECT_EQ(error != 0, !c.reason.empty()) << narrow(c.name);
     EXPECT_EQ(reason, c.reason) << narrow(c.name);
-    if (c.reason.empty()) EXPECT_EQ(bytes, std::string(kMaxWholeFileBytes, 'x'));
+    if (c.reason.empty()) {
+      EXPECT_EQ(bytes, std::string(kMaxWholeFileBytes, 'x'));
+    }
   }
   for (size_t size : {kMaxWholeFileBytes, kMaxWholeFileBytes + 1}) {
     // A named pipe whose server writes `size` bytes and closes its end.
@@ -153,7 +155,9 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
     DWORD error = readWholeFile(name, bytes, reason);
     writer.join();
     EXPECT_EQ(error != 0, size > kMaxWholeFileBytes) << size << ": " << reason;
-    if (!error) EXPECT_EQ(bytes, std::string(size, 'p'));
+    if (!error) {
+      EXPECT_EQ(bytes, std::string(size, 'p'));
+    }
   }
   WindowsFileSystem disk(drives_);
   std::string bytes;
