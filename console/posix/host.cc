@@ -108,10 +108,7 @@ class PosixHost : public Host {
     return std::nullopt;
   }
 
-  FileSystem& fileSystem(const DriveMap& drives) override {
-    files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
-    return *files_;
-  }
+  FileSystem& fileSystem() override { return files_; }
 
   std::string_view usageNotes() override {
     return R"(Keys: Backspace or Left erase the last character, Esc the whole answer,
@@ -137,7 +134,7 @@ arguments or a DOSBox configuration that cannot be used, 130 interrupted,
 129 hang-up (the terminal closed), 128+N ended by signal N.)";
   }
 
-  HostRun start(const DriveMap& drives, bool noColor) override {
+  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
@@ -158,7 +155,6 @@ arguments or a DOSBox configuration that cannot be used, 130 interrupted,
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.files = &fileSystem(drives);
     run.eraseCharacter = input_->eraseCharacter();
     run.lineFeedIsEnter = !input_->isTerminal();
     run.answersScripted = run.lineFeedIsEnter;
@@ -182,7 +178,7 @@ arguments or a DOSBox configuration that cannot be used, 130 interrupted,
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;
-  std::unique_ptr<PosixFileSystem> files_;
+  PosixFileSystem files_;
 };
 
 }  // namespace
