@@ -145,27 +145,21 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
     return host;
   }
   host.path = host.drive;
-  bool matching = true;  // until a directory matches no entry
   for (size_t i = 0; i < location.directories.size(); ++i) {
-    std::string name = location.directories[i];
-    if (matching) {
-      FileSystem::Entry entry = host_.entryMatching(host.path, name);
-      if (!entry.name && entry.error) {
-        host.error = entry.error;
-        host.reason = "cannot list " + safeToShow(host.path) + ": " + host_.lastErrorReason();
-        for (size_t j = i; j < location.directories.size(); ++j) {
-          host.path = host_.childPath(host.path, location.directories[j]);
-        }
-        host.path = host_.childPath(host.path, location.fileName);
-        return host;
+    FileSystem::Entry entry = host_.entryMatching(host.path, location.directories[i]);
+    if (!entry.name && entry.error) {
+      host.error = entry.error;
+      host.reason = "cannot list " + safeToShow(host.path) + ": " + host_.lastErrorReason();
+      for (size_t j = i; j < location.directories.size(); ++j) {
+        host.path = host_.childPath(host.path, location.directories[j]);
       }
-      matching = entry.name.has_value();
-      name = entry.name.value_or(name);
+      host.path = host_.childPath(host.path, location.fileName);
+      return host;
     }
-    host.path = host_.childPath(host.path, name);
+    host.path = host_.childPath(host.path, entry.name.value_or(location.directories[i]));
   }
-  std::string fileName = location.fileName;
-  if (matching) fileName = host_.entryMatching(host.path, fileName).name.value_or(fileName);
+  std::string fileName =
+      host_.entryMatching(host.path, location.fileName).name.value_or(location.fileName);
   host.path = host_.childPath(host.path, fileName);
   return host;
 }

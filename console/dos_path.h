@@ -82,9 +82,9 @@ struct HostLocation {
 // the host says. A write-protected drive refuses every file as a
 // write-protected disk, but is read; a disk image is a drive not ready; a
 // root that is no directory is no such drive. Each directory on the way and
-// the file's own name take the spelling of the entry they match; once a
-// directory matches none, the rest are taken as given, and a directory that
-// cannot be listed is refused. Total: any path on any state of the host
+// the file's own name take the spelling of the entry they match, or else
+// stand as given; a directory that cannot be listed refuses a name it does
+// not hold as spelt. Total: any path on any state of the host
 // gives a path or an error.
 class DriveFileSystem : public DosFileSystem {
  public:

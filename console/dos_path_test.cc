@@ -219,6 +219,28 @@ TEST_F(DriveFileSystemTest, OnlyALetterAndAColonMakeADrive) {
   EXPECT_EQ(resolved("\\:\\X"), "/work/:/X") << "under the root, which is the working directory";
 }
 
+// After a refusal of the rules, a later refusal of the host has the host's words.
+TEST_F(DriveFileSystemTest, EachRefusalHasItsOwnReason) {
+  mapDrive('Q', "/missing");
+  DriveFileSystem files(host_, drives_);
+  int first = -1, second = -1;
+  ASSERT_EQ(files.create("A", first), std::nullopt);
+  ASSERT_EQ(files.create("B", second), std::nullopt);
+  int none = -1;
+  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kWrite, 1, kWriteFault};
+  host_.reason = "the disk broke";
+  size_t taken = 0;
+  EXPECT_EQ(files.write(first, "x", taken), kWriteFault);
+  EXPECT_EQ(files.lastErrorReason(), "the disk broke");
+  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 1, kWriteFault};
+  host_.reason = "the flush failed";
+  EXPECT_EQ(files.close(second), kWriteFault);
+  EXPECT_EQ(files.lastErrorReason(), "the flush failed");
+  files.discard(first);
+}
+
 // Whatever state the host is in, the answer is a path or a DOS error.
 TEST_F(DriveFileSystemTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
   host_.working = base_ + "/gone";  // never made, or deleted

@@ -176,6 +176,27 @@ TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
 }
 
+// A directory missing on the way is named, whatever follows it, and the host
+// path shown goes on with the names as given.
+TEST_F(PosixFileSystemTest, AMissingDirectoryIsNamedAsTheFirstThatIsNotThere) {
+  scratch_.write("FILE", "");
+  const struct {
+    const char* dosPath;
+    const char* missing;
+    const char* shown;
+  } cases[] = {
+      {"\\NOPE\\SUB\\X", "/NOPE", "/NOPE/SUB/X"},
+      {"FILE\\SUB\\X", "/FILE", "/FILE/SUB/X"},
+  };
+  for (const auto& c : cases) {
+    ProgramFailure failure = failureWriting(disk_, c.dosPath, "x");
+    EXPECT_EQ(failure.failure, 76) << c.dosPath;
+    EXPECT_TRUE(failure.explanation.ends_with(": there is no directory " + dir_ + c.missing))
+        << failure.explanation;
+    EXPECT_EQ(disk_.hostPath(c.dosPath), dir_ + c.shown);
+  }
+}
+
 TEST_F(PosixFileSystemTest, MoreFailuresOnRealFaults) {
   ASSERT_EQ(symlink("LOOP", (dir_ + "/LOOP").c_str()), 0);
   EXPECT_EQ(writeWhole("LOOP", "x"), 51) << "a link to itself";
