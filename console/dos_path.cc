@@ -104,8 +104,8 @@ CurrentDirectory DriveFileSystem::currentDirectory() {
     if (!drives_.mapped[drive].empty()) {
       roots[drive] = comparable(host_.drivePath(drives_.mapped[drive]));
     } else {
-      roots[drive] = ignoreCase ? upperText(host_.unmappedDriveRoot(drive))
-                                : host_.unmappedDriveRoot(drive);
+      roots[drive] =
+          ignoreCase ? upperText(host_.unmappedDriveRoot(drive)) : host_.unmappedDriveRoot(drive);
     }
   }
   return currentDirectoryOf(comparable(host_.workingDirectory()), roots);
@@ -171,8 +171,7 @@ std::optional<DosError> DriveFileSystem::create(std::string_view dosPath, int& h
   return host_.create(host.path, host.drive, handle);
 }
 
-std::optional<DosError> DriveFileSystem::write(int handle, std::string_view bytes,
-                                               size_t& taken) {
+std::optional<DosError> DriveFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
   reason_.clear();
   return host_.write(handle, bytes, taken);
 }

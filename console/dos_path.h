@@ -69,8 +69,8 @@ class DosFileSystem {
 
 // Where a DOS path leads on the host.
 struct HostLocation {
-  std::string path;   // the host path built; with an error, as far as it is known
-  std::string drive;  // the directory of its drive, as the path begins with it
+  std::string path;               // the host path built; with an error, as far as it is known
+  std::string drive;              // the directory of its drive, as the path begins with it
   std::optional<DosError> error;  // set when the path cannot lead to a file
   std::string reason;             // why not, in words
 };

@@ -33,7 +33,8 @@ class OutputFiles {
   // `notes`, when given, learn of each file put in place and of the file a
   // failure leaves out of place. A failure's explanation names the file by
   // its DOS name and its host path.
-  explicit OutputFiles(DosFileSystem& fileSystem, Screen* screen = nullptr, RunNotes* notes = nullptr)
+  explicit OutputFiles(DosFileSystem& fileSystem, Screen* screen = nullptr,
+                       RunNotes* notes = nullptr)
       : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
 
   // Starts the file the path names (its first 255 bytes, with letters raised

@@ -1,7 +1,8 @@
-// Files on the host by host paths, each write one system call. A regular file is replaced whole: the bytes go to a
-// new file beside it, which is put on the disk and renamed over the name, all
-// in the directory the path walk opened. A device or FIFO of that name is
-// written in place, without waiting for it.
+// Files on the host by host paths, each write one system call. A regular
+// file is replaced whole: the bytes go to a new file beside it, which is put
+// on the disk and renamed over the name, all in the directory the path walk
+// opened. A device or FIFO of that name is written in place, without waiting
+// for it.
 #pragma once
 
 #include <sys/stat.h>

@@ -32,7 +32,8 @@ using Names = std::vector<std::string>;
 
 // The failure, with its explanation, of writing `text` under the DOS name
 // and closing it; failure 0 when there is none.
-ProgramFailure failureWriting(DosFileSystem& disk, std::string_view dosName, std::string_view text) {
+ProgramFailure failureWriting(DosFileSystem& disk, std::string_view dosName,
+                              std::string_view text) {
   OutputFiles files(disk);
   ProgramFailure caught;
   try {
@@ -84,7 +85,6 @@ struct PosixDisk : PosixHostFiles, DriveFileSystem {
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-
   // Writes `text` under the DOS name and closes it: the failure, or 0.
   int writeWhole(std::string_view dosName, std::string_view text) {
     return writeWholeFile(disk_, dosName, text);

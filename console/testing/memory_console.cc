@@ -127,7 +127,8 @@ FileSystem::Entry MemoryDirectories::entryMatching(const std::string& directory,
   if (asWindows_) return {name, std::nullopt};
   std::string exact = childPath(directory, name);
   if (isDirectory(exact) || files.count(exact)) return {name, std::nullopt};
-  if (unlistable.count(directory)) return {std::nullopt, refuse(kAccessDenied, "Permission denied")};
+  if (unlistable.count(directory))
+    return {std::nullopt, refuse(kAccessDenied, "Permission denied")};
   std::vector<std::string> entries(directories.begin(), directories.end());
   for (const auto& [path, bytes] : files) entries.push_back(path);
   for (const std::string& entry : entries) {

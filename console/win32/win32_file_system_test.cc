@@ -176,8 +176,7 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
 TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {
   WindowsDisk disk((dir_ / "d" / "COMM").string(), drives_);
   EXPECT_EQ(disk.hostPath("VORTELIX.CFG"), (dir_ / "d" / "COMM").string() + "\\VORTELIX.CFG");
-  EXPECT_EQ(disk.hostPath("\\VORTELIX.BAT"),
-            (dir_ / "d").string() + "\\VORTELIX.BAT");
+  EXPECT_EQ(disk.hostPath("\\VORTELIX.BAT"), (dir_ / "d").string() + "\\VORTELIX.BAT");
 }
 
 }  // namespace
