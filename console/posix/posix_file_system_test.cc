@@ -635,6 +635,10 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     bool unavailable = false;  // the machine did not allow what provokes it
   };
   Outcome unavailable{std::nullopt, {}, true};
+  // A sanitizer's first check of a call's dynamic type takes a descriptor:
+  // made here, before a child runs out of them.
+  int warm = -1;
+  if (!disk_.create("WARM", warm)) disk_.discard(warm);
   auto creating = [this](std::string_view dosPath) {
     int handle = -1;
     auto error = disk_.create(dosPath, handle);
