@@ -11,7 +11,7 @@
 namespace vx {
 
 struct Console {
-  Console(Display& display, KeySource& keys, FileSystem& fileSystem)
+  Console(Display& display, KeySource& keys, DosFileSystem& fileSystem)
       : screen(display, keys), input(screen, keys, &notes), files(fileSystem, &screen, &notes) {}
 
   RunNotes notes;  // first: the others hold it

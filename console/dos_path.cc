@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "path_text.h"
+#include "safe_text.h"
 
 namespace vx {
 
@@ -74,6 +75,124 @@ CurrentDirectory currentDirectoryOf(std::string_view workingDirectory,
     current.directories = splitNames(workingDirectory.substr(root.size()));
   }
   return current;
+}
+
+}  // namespace vx
+
+namespace vx {
+
+namespace {
+
+std::string upperText(std::string text) {
+  for (char& c : text) c = upperAscii(c);
+  return text;
+}
+
+}  // namespace
+
+CurrentDirectory DriveFileSystem::currentDirectory() {
+  bool ignoreCase = host_.namesIgnoreCase();
+  auto comparable = [&](const std::string& path) {
+    std::string form = host_.canonical(path);
+    return ignoreCase ? upperText(form) : form;
+  };
+  std::array<std::string, 26> roots;
+  for (int drive = 0; drive < 26; ++drive) {
+    if (!drives_.mapped[drive].empty()) {
+      roots[drive] = comparable(host_.drivePath(drives_.mapped[drive]));
+    } else {
+      roots[drive] =
+          ignoreCase ? upperText(host_.unmappedDriveRoot(drive)) : host_.unmappedDriveRoot(drive);
+    }
+  }
+  return currentDirectoryOf(comparable(host_.workingDirectory()), roots);
+}
+
+std::string DriveFileSystem::rootOf(int drive) {
+  if (drive >= 0 && !drives_.mapped[drive].empty()) return host_.drivePath(drives_.mapped[drive]);
+  std::string root = drive >= 0 ? host_.unmappedDriveRoot(drive) : std::string();
+  return root.empty() ? host_.drivePath(host_.workingDirectory()) : root;
+}
+
+HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
+  DosLocation location = locateDosPath(dosPath, currentDirectory());
+  int drive = location.drive;
+  HostLocation host;
+  auto refusal = drives_.refusal(drive);
+  if (refusal && !(reading && *refusal == kWriteProtected)) {
+    host.error = refusal;
+    host.reason = drives_.refusalReason(drive);
+    return host;
+  }
+  host.drive = rootOf(drive);
+  PathKind kind = PathKind::kMissing;
+  if (auto error = host_.kindOf(host.drive, kind)) {
+    host.error = error;
+    host.reason = host_.lastErrorReason();
+    return host;
+  }
+  if (kind != PathKind::kDirectory) {
+    host.error = kNoSuchDrive;
+    host.reason = "the drive's directory " + safeToShow(host.drive) + " is not there";
+    return host;
+  }
+  if (location.error) {
+    host.error = location.error;
+    host.reason = "the path names a directory, not a file";
+    return host;
+  }
+  host.path = host.drive;
+  for (size_t i = 0; i < location.directories.size(); ++i) {
+    FileSystem::Entry entry = host_.entryMatching(host.path, location.directories[i]);
+    if (!entry.name && entry.error) {
+      host.error = entry.error;
+      host.reason = "cannot list " + safeToShow(host.path) + ": " + host_.lastErrorReason();
+      for (size_t j = i; j < location.directories.size(); ++j) {
+        host.path = host_.childPath(host.path, location.directories[j]);
+      }
+      host.path = host_.childPath(host.path, location.fileName);
+      return host;
+    }
+    host.path = host_.childPath(host.path, entry.name.value_or(location.directories[i]));
+  }
+  std::string fileName =
+      host_.entryMatching(host.path, location.fileName).name.value_or(location.fileName);
+  host.path = host_.childPath(host.path, fileName);
+  return host;
+}
+
+std::optional<DosError> DriveFileSystem::create(std::string_view dosPath, int& handle) {
+  HostLocation host = locate(dosPath);
+  reason_ = host.reason;
+  if (host.error) return host.error;
+  return host_.create(host.path, host.drive, handle);
+}
+
+std::optional<DosError> DriveFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
+  reason_.clear();
+  return host_.write(handle, bytes, taken);
+}
+
+std::optional<DosError> DriveFileSystem::close(int handle) {
+  reason_.clear();
+  return host_.close(handle);
+}
+
+std::optional<DosError> DriveFileSystem::read(std::string_view dosPath, std::string& bytes) {
+  HostLocation host = locate(dosPath, true);
+  reason_ = host.reason;
+  if (host.error) return host.error;
+  return host_.read(host.path, host.drive, bytes);
+}
+
+std::string DriveFileSystem::hostPath(std::string_view dosPath) {
+  HostLocation host = locate(dosPath);
+  if (host.path.empty() || host.error) return host.path;
+  return host_.placeOf(host.path, host.drive);
+}
+
+std::string DriveFileSystem::lastErrorReason() {
+  return reason_.empty() ? host_.lastErrorReason() : reason_;
 }
 
 }  // namespace vx

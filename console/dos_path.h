@@ -1,5 +1,6 @@
-// The DOS path rules, apart from any host: which drive a path names, and the
-// names from that drive's root, with "." and ".." taken as DOS takes them.
+// The DOS path rules, apart from any host: which drive a path names, the
+// names from that drive's root, with "." and ".." taken as DOS takes them,
+// and the files they name on a host's file system.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drive_map.h"
 #include "platform.h"
 
 namespace vx {
@@ -40,5 +42,74 @@ DosLocation locateDosPath(std::string_view dosPath, const CurrentDirectory& curr
 // root is a drive that stands for no directory of its own.
 CurrentDirectory currentDirectoryOf(std::string_view workingDirectory,
                                     const std::array<std::string, 26>& roots);
+
+// Files by DOS paths, as the programs name them. Files are replaced whole or
+// not at all, as FileSystem's are.
+class DosFileSystem {
+ public:
+  virtual ~DosFileSystem() = default;
+
+  // Starts a new file for the name a DOS path gives, empty and open for
+  // writing; sets `handle`. Returns the error when the host refuses.
+  virtual std::optional<DosError> create(std::string_view dosPath, int& handle) = 0;
+  // As FileSystem's.
+  virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
+  virtual std::optional<DosError> close(int handle) = 0;
+  virtual void discard(int handle) = 0;
+  // Reads the whole file a DOS path names, found as create() finds the name,
+  // as System::readFile reads a file.
+  virtual std::optional<DosError> read(std::string_view dosPath, std::string& bytes) = 0;
+  // The host file a DOS path stands for, where create() puts it (never a
+  // replacement's name), as far as it can be told; empty when it stands for
+  // no host file at all.
+  virtual std::string hostPath(std::string_view dosPath) = 0;
+  // Why the last call that returned an error was refused, in words.
+  virtual std::string lastErrorReason() = 0;
+};
+
+// Where a DOS path leads on the host.
+struct HostLocation {
+  std::string path;               // the host path built; with an error, as far as it is known
+  std::string drive;              // the directory of its drive, as the path begins with it
+  std::optional<DosError> error;  // set when the path cannot lead to a file
+  std::string reason;             // why not, in words
+};
+
+// The DOS paths of a run on the host's files. The current drive is the drive
+// whose root holds the working directory (the deepest one), with the working
+// directory as its current directory; without one, a path with no drive is
+// on the working directory. A mapped drive is its directory, any other what
+// the host says. A write-protected drive refuses every file as a
+// write-protected disk, but is read; a disk image is a drive not ready; a
+// root that is no directory is no such drive. Each directory on the way and
+// the file's own name take the spelling of the entry they match, or else
+// stand as given; a directory that cannot be listed refuses a name it does
+// not hold as spelt. Total: any path on any state of the host
+// gives a path or an error.
+class DriveFileSystem : public DosFileSystem {
+ public:
+  DriveFileSystem(FileSystem& host, DriveMap drives) : host_(host), drives_(std::move(drives)) {}
+
+  // Where `dosPath` leads, for writing or, with `reading`, for reading.
+  HostLocation locate(std::string_view dosPath, bool reading = false);
+
+  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
+  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
+  std::optional<DosError> close(int handle) override;
+  void discard(int handle) override { host_.discard(handle); }
+  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
+  std::string hostPath(std::string_view dosPath) override;
+  std::string lastErrorReason() override;
+
+ private:
+  CurrentDirectory currentDirectory();
+  std::string rootOf(int drive);
+
+  FileSystem& host_;
+  DriveMap drives_;
+  // The reason of the last refusal these rules made; empty after a call that
+  // the host answered, whose reason is the host's.
+  std::string reason_;
+};
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "memory_console.h"
+
 namespace vx {
 namespace {
 
@@ -91,6 +93,222 @@ TEST(CurrentDirectoryOf, WindowsStyleHostPaths) {
   CurrentDirectory onC = currentDirectoryOf("C:\\DOSBOX\\DL", roots);
   EXPECT_EQ(onC.drive, kC);
   EXPECT_EQ(onC.directories, (Names{"DOSBOX", "DL"}));
+}
+
+// The rules on a host whose names compare with case and whose unmapped
+// drives are the working directory: work/ is the working directory, and d/ a
+// DOS tree that drive D can stand for.
+class DriveFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* dir : {"", "/work", "/work/Sub", "/d", "/d/Net", "/d/Net/Comm"}) {
+      makeDirectory(dir);
+    }
+    host_.files[base_ + "/d/Net/Comm/vortelix.cfg"] = "old";
+  }
+
+  void makeDirectory(const std::string& dir) { host_.directories.insert(base_ + dir); }
+  std::string resolved(std::string_view dosPath) {
+    HostLocation host = DriveFileSystem(host_, drives_).locate(dosPath);
+    EXPECT_FALSE(host.error) << dosPath << " gave code " << host.error->code;
+    return host.path.substr(base_.size());
+  }
+  // The error of creating the file, where the rules or the host refuse it.
+  std::optional<DosError> errorOf(std::string_view dosPath) {
+    DriveFileSystem files(host_, drives_);
+    int handle = -1;
+    auto error = files.create(dosPath, handle);
+    if (!error) files.discard(handle);
+    return error;
+  }
+  void mapDrive(char letter, const std::string& dir) { drives_.mapped[letter - 'A'] = base_ + dir; }
+
+  std::string base_ = "/s";
+  MemoryDirectories host_{false, base_ + "/work"};
+  DriveMap drives_;
+};
+
+TEST_F(DriveFileSystemTest, UnmappedDrivesAllLandInTheWorkingDirectory) {
+  EXPECT_EQ(resolved("VORTELIX.CFG"), "/work/VORTELIX.CFG");
+  EXPECT_EQ(resolved("\\VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("C:\\VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("C:VORTELIX.BAT"), "/work/VORTELIX.BAT");
+  EXPECT_EQ(resolved("SUB\\X"), "/work/Sub/X") << "directory found regardless of case";
+}
+
+TEST_F(DriveFileSystemTest, MappedDriveAndCaseBlindNames) {
+  mapDrive('D', "/d");
+  EXPECT_EQ(resolved("D:\\NET\\COMM\\VORTELIX.BAT"), "/d/Net/Comm/VORTELIX.BAT");
+  EXPECT_EQ(resolved("D:/net/comm/VORTELIX.CFG"), "/d/Net/Comm/vortelix.cfg")
+      << "an existing entry is rewritten, not joined by a second";
+  EXPECT_EQ(resolved("D:VORTELIX.BAT"), "/d/VORTELIX.BAT") << "not the current drive: its root";
+  EXPECT_EQ(resolved("D:\\NOPE\\net\\X"), "/d/NOPE/net/X")
+      << "below a directory that matches nothing, names as given";
+}
+
+TEST_F(DriveFileSystemTest, DotDotNeverClimbsAboveTheRoot) {
+  mapDrive('D', "/d");
+  EXPECT_EQ(resolved("D:\\..\\..\\X"), "/d/X");
+  EXPECT_EQ(resolved("D:\\NET\\.\\..\\NET\\COMM\\..\\X"), "/d/Net/X");
+  EXPECT_EQ(resolved("..\\..\\X"), "/work/X");
+}
+
+TEST_F(DriveFileSystemTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingDirectory) {
+  mapDrive('C', "");
+  mapDrive('E', "/d");
+  mapDrive('F', "/d/Net");
+  host_.working = base_ + "/d/Net/Comm";
+  EXPECT_EQ(resolved("X"), "/d/Net/Comm/X");
+  EXPECT_EQ(resolved("\\X"), "/d/Net/X");
+  EXPECT_EQ(resolved("F:X"), "/d/Net/Comm/X") << "the current drive's current directory";
+  EXPECT_EQ(resolved("E:X"), "/d/X");
+  EXPECT_EQ(resolved("..\\..\\..\\X"), "/d/Net/X");
+}
+
+TEST_F(DriveFileSystemTest, Errors) {
+  mapDrive('Q', "/missing");
+  const std::pair<const char*, int> cases[] = {
+      {"1:\\X", 3},      // no drive: a directory "1:" that does not exist
+      {"Q:\\X", 15},     // a root that does not exist
+      {"\\NOPE\\X", 3},  // a missing directory
+      {"C:\\SUB\\", 5},  // names a directory
+      {"C:", 5},        {"SUB\\..", 5},
+  };
+  for (auto [path, code] : cases) {
+    auto error = errorOf(path);
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(*error, (DosError{false, code})) << path;
+  }
+  host_.files[base_ + "/work/FILE"] = "";
+  EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
+  mapDrive('F', "/work/FILE");
+  EXPECT_EQ(errorOf("F:\\X"), (DosError{false, 15})) << "a drive that is a file";
+  DriveFileSystem files(host_, drives_);
+  int handle = -1;
+  files.create("Q:\\X", handle);
+  EXPECT_EQ(files.lastErrorReason(), "the drive's directory /s/missing is not there");
+  EXPECT_EQ(files.hostPath("Q:\\X"), "") << "it stands for no host file";
+  files.create("C:\\SUB\\", handle);
+  EXPECT_EQ(files.lastErrorReason(), "the path names a directory, not a file");
+}
+
+TEST_F(DriveFileSystemTest, WriteProtectedDrivesAreReadAndDiskImagesAreNot) {
+  mapDrive('E', "/d");
+  drives_.kinds[4] = MountKind::kWriteProtected;
+  EXPECT_EQ(errorOf("E:\\X"), (DosError{true, 0})) << "a write-protected disk: 70";
+  DriveFileSystem files(host_, drives_);
+  std::string bytes;
+  EXPECT_EQ(files.read("E:\\NET\\COMM\\VORTELIX.CFG", bytes), std::nullopt);
+  EXPECT_EQ(bytes, "old");
+  EXPECT_EQ(files.hostPath("E:\\X"), "") << "refused before any host path";
+  mapDrive('F', "/d");
+  drives_.kinds[5] = MountKind::kImage;
+  EXPECT_EQ(errorOf("F:\\X"), (DosError{true, 2})) << "the drive is not ready: 71";
+  DriveFileSystem image(host_, drives_);
+  EXPECT_EQ(image.read("F:\\NET\\COMM\\VORTELIX.CFG", bytes), (DosError{true, 2}));
+  EXPECT_EQ(image.lastErrorReason(), "drive F: (/s/d) is a disk image, which only DOSBox writes");
+}
+
+TEST_F(DriveFileSystemTest, OnlyALetterAndAColonMakeADrive) {
+  for (const char* name : {"1:", "::", "?:"}) {
+    makeDirectory(std::string("/work/") + name);
+    EXPECT_EQ(resolved(std::string(name) + "\\VORTELIX.BAT"),
+              std::string("/work/") + name + "/VORTELIX.BAT");
+  }
+  makeDirectory("/work/:");
+  EXPECT_EQ(resolved("\\:\\X"), "/work/:/X") << "under the root, which is the working directory";
+}
+
+// After a refusal of the rules, a later refusal of the host has the host's words.
+TEST_F(DriveFileSystemTest, EachRefusalHasItsOwnReason) {
+  mapDrive('Q', "/missing");
+  DriveFileSystem files(host_, drives_);
+  int first = -1, second = -1;
+  ASSERT_EQ(files.create("A", first), std::nullopt);
+  ASSERT_EQ(files.create("B", second), std::nullopt);
+  int none = -1;
+  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kWrite, 1, kWriteFault};
+  host_.reason = "the disk broke";
+  size_t taken = 0;
+  EXPECT_EQ(files.write(first, "x", taken), kWriteFault);
+  EXPECT_EQ(files.lastErrorReason(), "the disk broke");
+  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 1, kWriteFault};
+  host_.reason = "the flush failed";
+  EXPECT_EQ(files.close(second), kWriteFault);
+  EXPECT_EQ(files.lastErrorReason(), "the flush failed");
+  files.discard(first);
+}
+
+// Whatever state the host is in, the answer is a path or a DOS error.
+TEST_F(DriveFileSystemTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
+  host_.working = base_ + "/gone";  // never made, or deleted
+  host_.directories.insert("/");
+  drives_.mapped[2] = "/";
+  DriveFileSystem files(host_, drives_);
+  EXPECT_EQ(files.locate("\\VORTELIX.BAT").error, kNoSuchDrive)
+      << "the current drive's root, the working directory, is gone";
+  HostLocation onC = files.locate("C:VORTELIX.BAT");
+  EXPECT_FALSE(onC.error);
+  EXPECT_EQ(onC.path, "//VORTELIX.BAT") << "C's current directory is its root";
+  host_.working = "";
+  EXPECT_EQ(files.locate("X").error, kNoSuchDrive);
+  host_.working = base_ + "/" + std::string(5000, 'w');
+  drives_.mapped[2] = base_ + "/" + std::string(5000, 'm');
+  HostLocation host = DriveFileSystem(host_, drives_).locate("C:\\" + std::string(300, 'n'));
+  EXPECT_TRUE(host.error) << "a root that cannot be reached is no drive";
+}
+
+// A directory that cannot be listed gives a name spelt exactly, and refuses one
+// that is not, naming the directory.
+TEST_F(DriveFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
+  makeDirectory("/work/pub");
+  makeDirectory("/work/pub/SUB");
+  makeDirectory("/work/pub/Other");
+  host_.unlistable.insert(base_ + "/work/pub");
+  EXPECT_EQ(resolved("PUB\\SUB\\X"), "/work/pub/SUB/X");
+  DriveFileSystem files(host_, drives_);
+  int handle = -1;
+  EXPECT_EQ(files.create("PUB\\OTHER\\Y", handle), kAccessDenied);
+  EXPECT_EQ(files.lastErrorReason(), "cannot list /s/work/pub: Permission denied");
+  EXPECT_EQ(files.hostPath("PUB\\OTHER\\Y"), "/s/work/pub/OTHER/Y");
+  EXPECT_TRUE(host_.created.empty()) << "nothing asked of the host";
+}
+
+// The rules on a host whose names ignore case and whose unmapped drives are
+// its own drives of the same letter.
+TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsGiven) {
+  MemoryDirectories host(true, "C:\\Work");
+  for (const char* dir : {"C:\\", "C:\\DOSBOX\\D", "C:\\DOSBOX\\D\\NET", "E:\\"}) {
+    host.directories.insert(dir);
+  }
+  DriveMap drives;
+  drives.mapped[3] = "C:\\DOSBOX\\D";
+  const struct {
+    const char* working;
+    const char* dosPath;
+    const char* path;
+  } cases[] = {
+      {"C:\\Work", "VORTELIX.CFG", "C:\\WORK\\VORTELIX.CFG"},
+      {"C:\\Work", "\\VORTELIX.BAT", "C:\\VORTELIX.BAT"},
+      {"C:\\Work", "e:x", "E:\\x"},
+      {"C:\\Work", "D:\\net\\x", "C:\\DOSBOX\\D\\net\\x"},
+      {"c:\\dosbox\\d\\net", "X", "C:\\DOSBOX\\D\\NET\\X"},  // the current drive is D
+      {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},
+      {"c:\\dosbox\\d\\net", "C:X", "C:\\X"},
+      {"\\\\server\\share", "X", "\\\\server\\share\\X"},  // on no drive
+  };
+  for (const auto& c : cases) {
+    host.working = c.working;
+    host.directories.insert(c.working);
+    HostLocation location = DriveFileSystem(host, drives).locate(c.dosPath);
+    EXPECT_FALSE(location.error) << c.working << ", " << c.dosPath;
+    EXPECT_EQ(location.path, c.path) << c.working << ", " << c.dosPath;
+  }
+  HostLocation missing = DriveFileSystem(host, drives).locate("Q:\\X");
+  EXPECT_EQ(missing.error, kNoSuchDrive) << "a real drive that is not there";
+  EXPECT_EQ(missing.reason, "the drive's directory Q:\\ is not there");
 }
 
 }  // namespace

@@ -7,23 +7,15 @@
 
 #include "failure_tables.h"
 #include "number_text.h"
+#include "path_text.h"
 
 namespace vx {
 
-namespace {
-
-std::string_view baseName(std::string_view path) {
-  size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-}  // namespace
-
 int programLocation(const CallSite& where) {
-  std::string_view name = baseName(where.file);
+  std::string_view name = baseNameOf(where.file);
   int fileNumber = 0;
   for (size_t i = 0; i < std::size(kSourceFiles); ++i) {
-    if (baseName(kSourceFiles[i]) == name) fileNumber = static_cast<int>(i) + 1;
+    if (baseNameOf(kSourceFiles[i]) == name) fileNumber = static_cast<int>(i) + 1;
   }
   return fileNumber * 1000 + where.line;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos_path.h"
 #include "failure.h"
 #include "platform.h"
 #include "run_notes.h"
@@ -32,7 +33,8 @@ class OutputFiles {
   // `notes`, when given, learn of each file put in place and of the file a
   // failure leaves out of place. A failure's explanation names the file by
   // its DOS name and its host path.
-  explicit OutputFiles(FileSystem& fileSystem, Screen* screen = nullptr, RunNotes* notes = nullptr)
+  explicit OutputFiles(DosFileSystem& fileSystem, Screen* screen = nullptr,
+                       RunNotes* notes = nullptr)
       : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
 
   // Starts the file the path names (its first 255 bytes, with letters raised
@@ -65,7 +67,7 @@ class OutputFiles {
   [[noreturn]] void hostFailure(DosError error, std::string_view doing, std::string_view name,
                                 CallSite where, bool mayStand = false);
 
-  FileSystem& fileSystem_;
+  DosFileSystem& fileSystem_;
   Screen* screen_;
   RunNotes* notes_;
   std::vector<OpenFile> open_;  // in the order of opening

@@ -12,4 +12,9 @@ std::string directoryOf(std::string_view path, std::string_view separators) {
   return std::string(path.substr(0, separator == 0 ? 1 : separator));
 }
 
+std::string_view baseNameOf(std::string_view path, std::string_view separators) {
+  size_t separator = path.find_last_of(separators);
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace vx

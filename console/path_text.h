@@ -15,4 +15,8 @@ bool isSeparator(char c);
 // separator, the separator alone when the name stands in the root.
 std::string directoryOf(std::string_view path, std::string_view separators = kEitherSeparator);
 
+// The last name of `path`: all of it when it has no separator, empty when it
+// ends in one.
+std::string_view baseNameOf(std::string_view path, std::string_view separators = kEitherSeparator);
+
 }  // namespace vx

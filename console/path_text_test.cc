@@ -26,5 +26,18 @@ TEST(PathText, DirectoryOfThePathsLastName) {
   for (const auto& c : cases) EXPECT_EQ(directoryOf(c.path, c.separators), c.directory) << c.path;
 }
 
+TEST(PathText, BaseNameIsWhatFollowsTheLastSeparator) {
+  const struct {
+    std::string_view path, separators, name;
+  } cases[] = {
+      {"VORTELIX.CFG", kEitherSeparator, "VORTELIX.CFG"},
+      {"C:\\COMM\\VORTELIX.CFG", kEitherSeparator, "VORTELIX.CFG"},
+      {"/srv/dos/d\\dosbox.conf", kEitherSeparator, "dosbox.conf"},
+      {"/srv/dos/d\\dosbox.conf", "/", "d\\dosbox.conf"},
+      {"C:\\COMM\\", kEitherSeparator, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(baseNameOf(c.path, c.separators), c.name) << c.path;
+}
+
 }  // namespace
 }  // namespace vx

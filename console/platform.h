@@ -151,16 +151,53 @@ inline constexpr DosError kDriveNotReady{true, 2};
 inline constexpr DosError kWriteFault{true, 10};
 inline constexpr DosError kDiskFull{false, 0, true};
 
-// Files are replaced whole or not at all: what is written under a handle
-// takes the place of the named file only when close() succeeds; until then
-// the named file is as it was.
+// What a host path is.
+enum class PathKind : uint8_t { kMissing, kDirectory, kFile, kOther };
+
+// The host's files, by host paths only; the DOS path rules are the core's
+// (dos_path.h). Files are replaced whole or not at all: what is written under
+// a handle takes the place of the named file only when close() succeeds;
+// until then the named file is as it was.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Starts a new file for the name a DOS path gives, empty and open for
-  // writing; sets `handle`. Returns the error when the host refuses.
-  virtual std::optional<DosError> create(std::string_view dosPath, int& handle) = 0;
+  // Facts of the host. Whether names compare without regard to case.
+  virtual bool namesIgnoreCase() = 0;
+  // The directory the run works in, as the process was given it.
+  virtual std::string workingDirectory() = 0;
+  // Where a drive that nothing maps (0 for A to 25 for Z) leads: the root of
+  // the host's own drive of that letter, or empty where every such drive is
+  // the working directory.
+  virtual std::string unmappedDriveRoot(int drive) = 0;
+  // A drive's directory as the paths on it are built from it and shown.
+  virtual std::string drivePath(const std::string& directory) = 0;
+  // The form in which two host paths to one directory compare equal (links
+  // resolved where the host resolves them); empty when it cannot be had.
+  virtual std::string canonical(const std::string& path) = 0;
+  // The path of the entry `name` in `directory`, in the host's spelling.
+  virtual std::string childPath(const std::string& directory, const std::string& name) = 0;
+
+  // The entry of `directory` that `name` matches: itself when it exists, else
+  // the first that differs from it only in case; where names ignore case, the
+  // name itself. Nothing when none does, and `error` then set when the
+  // directory could not be listed.
+  struct Entry {
+    std::optional<std::string> name;
+    std::optional<DosError> error;
+  };
+  virtual Entry entryMatching(const std::string& directory, const std::string& name) = 0;
+  // What `path` is, links followed. Returns the error when the host cannot tell.
+  virtual std::optional<DosError> kindOf(const std::string& path, PathKind& kind) = 0;
+
+  // The operations on a file at a host path below `drive`, the directory of
+  // its drive: what a host follows to get there (links, say) it follows only
+  // below that directory, by its own rule.
+  //
+  // Starts a new file for `path`, empty and open for writing; sets `handle`.
+  // Returns the error when the host refuses.
+  virtual std::optional<DosError> create(const std::string& path, const std::string& drive,
+                                         int& handle) = 0;
   // Hands `bytes` to the host in one write and sets `taken` to the count it
   // took; fewer than offered means the disk is full.
   virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
@@ -172,14 +209,13 @@ class FileSystem {
   virtual std::optional<DosError> close(int handle) = 0;
   // Drops the file unfinished: the handle is gone, the named file as it was.
   virtual void discard(int handle) = 0;
-
-  // Reads the whole file a DOS path names, found as create() finds the name,
-  // as System::readFile reads a file.
-  virtual std::optional<DosError> read(std::string_view dosPath, std::string& bytes) = 0;
-  // The host file a DOS path stands for, where create() puts it (never a
-  // replacement's name), as far as it can be told; empty when it stands for
-  // no host file at all.
-  virtual std::string hostPath(std::string_view dosPath) = 0;
+  // Reads the whole file at `path`, reached as create() reaches it, as
+  // System::readFile reads a file.
+  virtual std::optional<DosError> read(const std::string& path, const std::string& drive,
+                                       std::string& bytes) = 0;
+  // The host file that create() writes for `path` (never a replacement's
+  // name), as far as it can be told.
+  virtual std::string placeOf(const std::string& path, const std::string& drive) = 0;
   // Why the last call that returned an error was refused: the system's words
   // for its error, or plain words where no system error is behind it.
   virtual std::string lastErrorReason() = 0;
@@ -244,7 +280,6 @@ class System {
 struct HostRun {
   Display* display = nullptr;
   InputPort* input = nullptr;
-  FileSystem* files = nullptr;
   uint8_t eraseCharacter = 127;  // the byte that also means Backspace
   bool lineFeedIsEnter = false;  // input that is not a terminal
   bool answersScripted = false;  // input that is no terminal or console: refusals are told
@@ -258,8 +293,8 @@ class Host : public System {
   // Takes the terminal or console and the process's signals over for a run
   // on `drives`; with `noColor` no colour is shown.
   virtual HostRun start(const DriveMap& drives, bool noColor) = 0;
-  // The host's files on `drives`, for a run that leaves the terminal alone.
-  virtual FileSystem& fileSystem(const DriveMap& drives) = 0;
+  // The host's files, one for the host's whole life.
+  virtual FileSystem& fileSystem() = 0;
   // Gives back what start() took that the display's close() does not.
   virtual void finish() = 0;
   // The status main returns for `end`. Where the host has signals, a run

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ascii.h"
+#include "dos_path.h"
 #include "dosbox_config.h"
 #include "drive_map.h"
 #include "host_keys.h"
@@ -59,7 +60,7 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
 
 // Prints the answers that give the program's file again. The terminal is not touched.
 int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
-  FileSystem& files = host.fileSystem(drives);
+  DriveFileSystem files(host.fileSystem(), drives);
   std::string prefix = std::string(info.name) + ": ";
   std::string hostPath = safeToShow(files.hostPath(info.file));
   std::string bytes;
@@ -121,7 +122,8 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   HostRun run = host.start(drives, noColor && !noColor->empty());
   holdsTheTerminal = true;
   HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display, run.redrawable);
-  Console console(*run.display, keys, *run.files);
+  DriveFileSystem files(host.fileSystem(), drives);
+  Console console(*run.display, keys, files);
   console.notes.scripted = run.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();

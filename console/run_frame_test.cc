@@ -70,7 +70,7 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
 TEST_F(RunFrameTest, AnsweredRunWritesItsFileAndEndsWith0) {
   host.input.then(std::string("yes\n"));
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(host.files.files["OUT"], "yes");
+  EXPECT_EQ(host.files.files["/memory/OUT"], "yes");
   EXPECT_TRUE(host.finished);
   EXPECT_EQ(host.endedWith, 0);
   EXPECT_EQ(host.error, "");
@@ -218,7 +218,7 @@ TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
 TEST_F(RunFrameTest, AnEarlyEndIsToldOnStandardError) {
   EXPECT_EQ(run(), kExitFailure);
   EXPECT_EQ(host.error, "prog: the input ended before the last answer, at \"?\"\n");
-  EXPECT_FALSE(host.files.files.count("OUT"));
+  EXPECT_FALSE(host.files.files.count("/memory/OUT"));
 }
 
 TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
@@ -365,7 +365,7 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   EXPECT_NE(flushFails.error.find("SECOND (/memory/SECOND) is in place, but its place may not"),
             std::string::npos)
       << flushFails.error;
-  EXPECT_EQ(flushFails.files.files.count("SECOND"), 1U);
+  EXPECT_EQ(flushFails.files.files.count("/memory/SECOND"), 1U);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // DOS path resolution is total: for any DOS path, any drive map and any
 // working directory (missing, deleted, a file, the root, too long) it gives a
-// host path under the drive's root or a DOS error, and never throws.
+// host path under the drive's root or a DOS error, and the host's walk of
+// that path gives a path, and neither throws.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host_paths.h"
+#include "dos_path.h"
+#include "posix_file_system.h"
 
 namespace {
 
@@ -57,15 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string_view> lines =
       splitLines(std::string_view(reinterpret_cast<const char*>(data), size));
   if (lines.size() < 2) return 0;
-  vx::DriveRoots roots;
-  roots.workingDirectory = directory(base, lines.front());
+  vx::DriveMap drives;
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
     std::string_view map = lines[i];
     if (map.size() < 2 || map[1] != '=') continue;
     int drive = (map[0] | 0x20) - 'a';
-    if (drive >= 0 && drive < 26) roots.mapped[drive] = directory(base, map.substr(2));
+    if (drive >= 0 && drive < 26) drives.mapped[drive] = directory(base, map.substr(2));
   }
-  vx::HostPath host = vx::resolveDosPath(lines.back(), roots);
-  if (!host.error && host.path.empty()) std::abort();  // neither a path nor an error
+  vx::PosixFileSystem host(directory(base, lines.front()));
+  vx::DriveFileSystem files(host, drives);
+  vx::HostLocation location = files.locate(lines.back());
+  if (!location.error && location.path.empty()) std::abort();  // neither a path nor an error
+  // Where the host's walk takes it, as a file is created there.
+  if (!location.error && host.placeOf(location.path, location.drive).empty()) std::abort();
   return 0;
 }

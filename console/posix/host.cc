@@ -109,14 +109,11 @@ class PosixHost : public Host {
     return std::nullopt;
   }
 
-  FileSystem& fileSystem(const DriveMap& drives) override {
-    files_ = std::make_unique<PosixFileSystem>(DriveRoots::inWorkingDirectory(drives));
-    return *files_;
-  }
+  FileSystem& fileSystem() override { return files_; }
 
   std::string_view usageNotes() override { return kHostUsageNotes; }
 
-  HostRun start(const DriveMap& drives, bool noColor) override {
+  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
@@ -137,7 +134,6 @@ class PosixHost : public Host {
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.files = &fileSystem(drives);
     run.eraseCharacter = input_->eraseCharacter();
     run.lineFeedIsEnter = !input_->isTerminal();
     run.answersScripted = run.lineFeedIsEnter;
@@ -161,7 +157,7 @@ class PosixHost : public Host {
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;
-  std::unique_ptr<PosixFileSystem> files_;
+  PosixFileSystem files_;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "host_paths.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +8,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "ascii.h"
-#include "dos_path.h"
 #include "posix_file_system.h"
 #include "safe_text.h"
 
@@ -22,21 +18,6 @@ namespace vx {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
-
-// The canonical form of a path, or empty when it cannot be had (missing,
-// deleted, too long).
-std::string canonical(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-CurrentDirectory findCurrentDirectory(const DriveRoots& roots) {
-  std::array<std::string, 26> canonicalRoots;
-  for (int drive = 0; drive < 26; ++drive) {
-    if (!roots.mapped[drive].empty()) canonicalRoots[drive] = canonical(roots.mapped[drive]);
-  }
-  return currentDirectoryOf(canonical(roots.workingDirectory), canonicalRoots);
-}
 
 // Where a walk down the host's directories stands: each directory is opened
 // from the one before without following a link, so what was checked is what
@@ -61,26 +42,6 @@ Stop hostStop(int error, std::string path) {
 Stop directoryStop(int error, std::string path) {
   if (error != ENOENT && error != ENOTDIR) return hostStop(error, std::move(path));
   return {kPathNotFound, "there is no directory " + safeToShow(path), path};
-}
-
-// The entry of the directory `at` that `name` matches: itself when it exists,
-// else the first that differs only in case. Nothing when none does; then
-// `listError` is set when the directory could not be listed.
-std::optional<std::string> findEntry(int at, const std::string& name, int& listError) {
-  listError = 0;
-  struct stat info {};
-  if (fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return name;
-  int fd = openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(fd < 0 ? nullptr : fdopendir(fd), closedir);
-  if (!dir) {
-    listError = errno;
-    if (fd >= 0) close(fd);
-    return std::nullopt;
-  }
-  while (dirent* entry = readdir(dir.get())) {
-    if (sameIgnoringCase(entry->d_name, name)) return std::string(entry->d_name);
-  }
-  return std::nullopt;
 }
 
 std::optional<Stop> enterDirectory(Walk& walk, const std::string& name);
@@ -164,55 +125,24 @@ bool ownerTrusted(uid_t owner, const struct stat& directory) {
   return !shared || owner == geteuid() || owner == directory.st_uid;
 }
 
-DriveRoots DriveRoots::inWorkingDirectory(const DriveMap& drives) {
-  DriveRoots roots;
-  static_cast<DriveMap&>(roots) = drives;
-  char working[PATH_MAX];
-  roots.workingDirectory = getcwd(working, sizeof working) ? working : ".";
-  return roots;
-}
-
-HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots) {
-  DosLocation location = locateDosPath(dosPath, findCurrentDirectory(roots));
-  int drive = location.drive;
-  if (auto refusal = roots.refusal(drive))
-    return stopped({*refusal, roots.refusalReason(drive), {}});
-  bool mapped = drive >= 0 && !roots.mapped[drive].empty();
-  // The root is the user's own choice, followed as the kernel follows it.
-  Walk walk{Descriptor(open((mapped ? roots.mapped[drive] : roots.workingDirectory).c_str(),
-                            O_PATH | O_DIRECTORY | O_CLOEXEC)),
-            mapped ? roots.mapped[drive] : roots.workingDirectory};
-  if (walk.directory.get() < 0) {
-    if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return stopped(hostStop(errno, {}));
-    return stopped(
-        {kNoSuchDrive, "the drive's directory " + safeToShow(walk.text) + " is not there", {}});
+HostPath walkHostPath(const std::string& path, const std::string& drive) {
+  std::vector<std::string> names;
+  for (size_t at = drive.size(); at < path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    if (end > at) names.push_back(path.substr(at, end - at));
+    at = end + 1;
   }
-  if (location.error) {
-    return stopped({*location.error, "the path names a directory, not a file", {}});
-  }
-
-  for (size_t i = 0; i < location.directories.size(); ++i) {
-    int listError = 0;
-    auto entry = findEntry(walk.directory.get(), location.directories[i], listError);
-    std::optional<Stop> stop;
-    if (!entry && listError) {
-      stop = hostStop(listError, walk.text);
-      stop->reason = "cannot list " + safeToShow(walk.text) + ": " + stop->reason;
-      stop->path += '/' + location.directories[i];
-    } else {
-      stop = enterDirectory(walk, entry.value_or(location.directories[i]));
-    }
-    if (stop) {
-      for (size_t j = i + 1; j < location.directories.size(); ++j) {
-        stop->path.append("/").append(location.directories[j]);
-      }
-      stop->path.append("/").append(location.fileName);
+  Walk walk{Descriptor(open(drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), drive};
+  if (walk.directory.get() < 0) return stopped(directoryStop(errno, path));
+  if (names.empty()) return stopped(hostStop(EISDIR, path));
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (auto stop = enterDirectory(walk, names[i])) {
+      for (size_t j = i + 1; j < names.size(); ++j) stop->path.append("/").append(names[j]);
       return stopped(std::move(*stop));
     }
   }
-  int listError = 0;
-  std::string name =
-      findEntry(walk.directory.get(), location.fileName, listError).value_or(location.fileName);
+  std::string name = names.back();
   struct stat info {};
   while (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
          S_ISLNK(info.st_mode)) {

@@ -1,5 +1,6 @@
-// DOS paths on this host: a drive letter stands for a directory, and names
-// are found regardless of case.
+// The walk of a host path below its drive's directory, on descriptors, with
+// the links on the way followed only as the kernel's protected-symlinks rule
+// allows.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,18 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "drive_map.h"
 #include "platform.h"
 
 namespace vx {
-
-// An unmapped drive stands for the working directory.
-struct DriveRoots : DriveMap {
-  std::string workingDirectory;
-
-  // `drives`, and the process's working directory.
-  static DriveRoots inWorkingDirectory(const DriveMap& drives = {});
-};
 
 // An open file descriptor, closed with its holder.
 class Descriptor {
@@ -51,23 +43,17 @@ struct HostPath {
   std::string name;
 };
 
-// Resolves a DOS path by the rules of locateDosPath. The current drive is the
-// mapped drive whose root holds the working directory (the deepest one), with
-// the working directory as its current directory; an unmapped drive's root is
-// the working directory. A write-protected drive refuses every file as a
-// write-protected disk, a disk image as a drive not ready; a root that is no
-// directory is no such drive.
-// Directories on the way must exist; each name, and the file's own, matches
-// an existing entry regardless of case (an exact match first), else the file
-// is named as given; a directory that cannot be listed is searched for the
-// exact name only. Below the root, each symbolic link met (a directory on
-// the way, the file's own name, and those in the links' targets) is followed
-// only as the kernel's protected-symlinks rule allows, whatever the machine
-// sets: not when it lies in a sticky directory that anyone may write and
-// neither this user nor the directory's owner owns it (access denied); a
-// dangling link alike. At most 40 links in all, as the kernel follows.
-// Total: any path on any state of the file system gives a path or an error.
-HostPath resolveDosPath(std::string_view dosPath, const DriveRoots& roots);
+// Walks `path`, which continues `drive` with names separated by '/', from
+// `drive` (opened as the kernel opens it: the user chose it) down to the
+// file's own name. Each directory on the way must exist. Below `drive`, each
+// symbolic link met (a directory on the way, the file's own name, and those
+// in the links' targets) is followed only as the kernel's protected-symlinks
+// rule allows, whatever the machine sets: not when it lies in a sticky
+// directory that anyone may write and neither this user nor the directory's
+// owner owns it (access denied); a dangling link alike. At most 40 links in
+// all, as the kernel follows. Total: any path on any state of the file system
+// gives a path or an error.
+HostPath walkHostPath(const std::string& path, const std::string& drive);
 
 // Whether a file or link owned by `owner` in a directory with `directory`'s
 // mode and owner may be used by this user, by the kernel's protected-symlinks

@@ -1,5 +1,6 @@
 #include "posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
+#include "ascii.h"
 #include "path_text.h"
 #include "safe_text.h"
 #include "signals.h"
@@ -162,16 +165,50 @@ DosError PosixFileSystem::unresolved(const HostPath& host) {
   return *host.error;
 }
 
-std::string PosixFileSystem::hostPath(std::string_view dosPath) {
-  return resolveDosPath(dosPath, roots_).path;
+std::string PosixFileSystem::processDirectory() {
+  char working[PATH_MAX];
+  return getcwd(working, sizeof working) ? working : ".";
 }
 
-std::optional<DosError> PosixFileSystem::read(std::string_view dosPath, std::string& bytes) {
-  DriveRoots readable = roots_;  // a write-protected drive is read as any other
-  for (MountKind& kind : readable.kinds) {
-    if (kind == MountKind::kWriteProtected) kind = MountKind::kDirectory;
+std::string PosixFileSystem::canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+FileSystem::Entry PosixFileSystem::entryMatching(const std::string& directory,
+                                                 const std::string& name) {
+  struct stat info {};
+  if (fstatat(AT_FDCWD, childPath(directory, name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    return {name, std::nullopt};
   }
-  HostPath host = resolveDosPath(dosPath, readable);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  if (!dir) {
+    // What is not there is said by the walk that meets it.
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return {std::nullopt, failed(errno)};
+  }
+  while (dirent* entry = readdir(dir.get())) {
+    if (sameIgnoringCase(entry->d_name, name)) return {std::string(entry->d_name), std::nullopt};
+  }
+  return {};
+}
+
+std::optional<DosError> PosixFileSystem::kindOf(const std::string& path, PathKind& kind) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOMEM) return failed(errno);
+    kind = PathKind::kMissing;
+  } else if (S_ISDIR(info.st_mode)) {
+    kind = PathKind::kDirectory;
+  } else {
+    kind = S_ISREG(info.st_mode) ? PathKind::kFile : PathKind::kOther;
+  }
+  return std::nullopt;
+}
+
+std::optional<DosError> PosixFileSystem::read(const std::string& path, const std::string& drive,
+                                              std::string& bytes) {
+  HostPath host = walkHostPath(path, drive);
   if (host.error) return unresolved(host);
   std::string reason;
   if (int error = readWholeFile(host.path, bytes, reason)) {
@@ -186,8 +223,9 @@ PosixFileSystem::~PosixFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
 }
 
-std::optional<DosError> PosixFileSystem::create(std::string_view dosPath, int& handle) {
-  HostPath host = resolveDosPath(dosPath, roots_);
+std::optional<DosError> PosixFileSystem::create(const std::string& path, const std::string& drive,
+                                                int& handle) {
+  HostPath host = walkHostPath(path, drive);
   if (host.error) return unresolved(host);
   int at = host.directory.get();
   struct stat existing {};

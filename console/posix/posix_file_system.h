@@ -1,8 +1,8 @@
-// Output files on the host: DOS paths resolved onto the drive roots, each
-// write one system call. A regular file is replaced whole: the bytes go to a
-// new file beside it, which is put on the disk and renamed over the name, all
-// in the directory the path walk opened. A device or FIFO of that name is
-// written in place, without waiting for it.
+// Files on the host by host paths, each write one system call. A regular
+// file is replaced whole: the bytes go to a new file beside it, which is put
+// on the disk and renamed over the name, all in the directory the path walk
+// opened. A device or FIFO of that name is written in place, without waiting
+// for it.
 #pragma once
 
 #include <sys/stat.h>
@@ -39,8 +39,10 @@ struct FileCalls {
 
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(DriveRoots roots, FileCalls calls = {})
-      : roots_(std::move(roots)), calls_(calls) {}
+  // Names compare with case; an unmapped drive is the working directory,
+  // the process's own unless `workingDirectory` is given.
+  explicit PosixFileSystem(std::string workingDirectory = processDirectory(), FileCalls calls = {})
+      : workingDirectory_(std::move(workingDirectory)), calls_(calls) {}
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -53,13 +55,32 @@ class PosixFileSystem : public FileSystem {
   // A replacement has the old file's permissions before anything is written
   // to it, and no wider ones at any moment; a new file is made as the umask
   // and the directory's default ACL say.
-  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
+  std::optional<DosError> create(const std::string& path, const std::string& drive,
+                                 int& handle) override;
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
   void discard(int handle) override;
-  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
-  std::string hostPath(std::string_view dosPath) override;
+  std::optional<DosError> read(const std::string& path, const std::string& drive,
+                               std::string& bytes) override;
+  std::string placeOf(const std::string& path, const std::string& drive) override {
+    return walkHostPath(path, drive).path;
+  }
   std::string lastErrorReason() override { return reason_; }
+
+  bool namesIgnoreCase() override { return false; }
+  std::string workingDirectory() override { return workingDirectory_; }
+  std::string unmappedDriveRoot(int) override { return {}; }
+  std::string drivePath(const std::string& directory) override { return directory; }
+  std::string canonical(const std::string& path) override;
+  std::string childPath(const std::string& directory, const std::string& name) override {
+    return directory + '/' + name;
+  }
+  // A directory that may be searched but not listed gives only the exact name.
+  Entry entryMatching(const std::string& directory, const std::string& name) override;
+  std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
+
+  // The process's working directory, or "." when it cannot be had.
+  static std::string processDirectory();
 
  private:
   struct OpenFile {
@@ -75,7 +96,7 @@ class PosixFileSystem : public FileSystem {
   // The error of a path that cannot be resolved, its reason kept.
   DosError unresolved(const HostPath& host);
 
-  DriveRoots roots_;
+  std::string workingDirectory_;
   FileCalls calls_;
   std::map<int, OpenFile> open_;
   std::string reason_;

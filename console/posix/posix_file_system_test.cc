@@ -32,7 +32,8 @@ using Names = std::vector<std::string>;
 
 // The failure, with its explanation, of writing `text` under the DOS name
 // and closing it; failure 0 when there is none.
-ProgramFailure failureWriting(FileSystem& disk, std::string_view dosName, std::string_view text) {
+ProgramFailure failureWriting(DosFileSystem& disk, std::string_view dosName,
+                              std::string_view text) {
   OutputFiles files(disk);
   ProgramFailure caught;
   try {
@@ -71,14 +72,19 @@ int asNobody(const std::function<int()>& action) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// This host's files in a working directory, reached by DOS paths as the
+// programs reach them.
+struct PosixHostFiles {
+  PosixHostFiles(const std::string& dir, FileCalls calls) : host(dir, calls) {}
+  PosixFileSystem host;
+};
+struct PosixDisk : PosixHostFiles, DriveFileSystem {
+  explicit PosixDisk(const std::string& dir, FileCalls calls = {}, const DriveMap& drives = {})
+      : PosixHostFiles(dir, calls), DriveFileSystem(host, drives) {}
+};
+
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  static DriveRoots rootsAt(const std::string& dir) {
-    DriveRoots roots;
-    roots.workingDirectory = dir;
-    return roots;
-  }
-
   // Writes `text` under the DOS name and closes it: the failure, or 0.
   int writeWhole(std::string_view dosName, std::string_view text) {
     return writeWholeFile(disk_, dosName, text);
@@ -99,7 +105,7 @@ class PosixFileSystemTest : public ::testing::Test {
 
   ScratchDirectory scratch_;
   std::string dir_ = scratch_.path();
-  PosixFileSystem disk_{rootsAt(dir_)};
+  PosixDisk disk_{dir_};
   OutputFiles files_{disk_};
 };
 
@@ -170,6 +176,27 @@ TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
 }
 
+// A directory missing on the way is named, whatever follows it, and the host
+// path shown goes on with the names as given.
+TEST_F(PosixFileSystemTest, AMissingDirectoryIsNamedAsTheFirstThatIsNotThere) {
+  scratch_.write("FILE", "");
+  const struct {
+    const char* dosPath;
+    const char* missing;
+    const char* shown;
+  } cases[] = {
+      {"\\NOPE\\SUB\\X", "/NOPE", "/NOPE/SUB/X"},
+      {"FILE\\SUB\\X", "/FILE", "/FILE/SUB/X"},
+  };
+  for (const auto& c : cases) {
+    ProgramFailure failure = failureWriting(disk_, c.dosPath, "x");
+    EXPECT_EQ(failure.failure, 76) << c.dosPath;
+    EXPECT_TRUE(failure.explanation.ends_with(": there is no directory " + dir_ + c.missing))
+        << failure.explanation;
+    EXPECT_EQ(disk_.hostPath(c.dosPath), dir_ + c.shown);
+  }
+}
+
 TEST_F(PosixFileSystemTest, MoreFailuresOnRealFaults) {
   ASSERT_EQ(symlink("LOOP", (dir_ + "/LOOP").c_str()), 0);
   EXPECT_EQ(writeWhole("LOOP", "x"), 51) << "a link to itself";
@@ -180,9 +207,9 @@ TEST_F(PosixFileSystemTest, MoreFailuresOnRealFaults) {
             }),
             67)
       << "no free handle";
-  DriveRoots roots = rootsAt(dir_);
-  roots.mapped[3] = dir_ + "/missing";
-  PosixFileSystem withD(roots);
+  DriveMap drives;
+  drives.mapped[3] = dir_ + "/missing";
+  PosixDisk withD(dir_, {}, drives);
   OutputFiles files(withD);
   EXPECT_EQ(failureOf([&] { files.openOutput(1, "D:\\X"); }), 53)
       << "a drive whose directory is missing";
@@ -419,7 +446,7 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
     ASSERT_EQ(lchown(planted.c_str(), owner, 0), 0);
     std::string before = s.exists(written) ? s.read(written) : "(none)";
 
-    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    PosixDisk disk(s.path());
     ProgramFailure failure = failureWriting(disk, dosPath, "new");
     EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
     EXPECT_EQ(s.exists(written) ? s.read(written) : "(none)", c.failure ? before : "new");
@@ -453,7 +480,7 @@ TEST(PlantedLinks, EachLinkOfAChainIsJudgedWhereItLies) {
   ASSERT_EQ(symlink((s / "target").c_str(), (s / "SHARED/THEIRS").c_str()), 0);
   ASSERT_EQ(lchown((s / "SHARED/THEIRS").c_str(), nobody().pw_uid, nobody().pw_gid), 0);
   ASSERT_EQ(symlink("SHARED/THEIRS", (s / "MINE").c_str()), 0);
-  PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+  PosixDisk disk(s.path());
   EXPECT_EQ(writeWholeFile(disk, "MINE", "new"), 75);
   EXPECT_EQ(s.read("target"), "old");
   EXPECT_EQ(disk.hostPath("MINE"), s / "SHARED/THEIRS") << "as far as it was followed";
@@ -469,7 +496,7 @@ TEST(LinkChains, ATargetEndingInASlashNamesADirectory) {
     ASSERT_EQ(symlink(target, (s / "L").c_str()), 0);
     int kernel = open((s / "L").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     EXPECT_LT(kernel, 0) << "the kernel refuses it too";
-    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    PosixDisk disk(s.path());
     EXPECT_EQ(writeWholeFile(disk, "L", "new"), failure) << target;
     EXPECT_EQ(s.read("file"), "old");
     unlink((s / "L").c_str());
@@ -497,7 +524,7 @@ TEST(LinkChains, FortyLinksAreFollowedAndOneMoreIsTooMany) {
     ASSERT_EQ(symlink(".", (s / "D").c_str()), 0);
     std::string path = c.throughDirectoryLink ? "D/L1" : "L1";
     EXPECT_EQ(access((s / path).c_str(), F_OK) == 0, c.failure == 0) << "the kernel's own count";
-    PosixFileSystem disk(DriveRoots{DriveMap{}, s.path()});
+    PosixDisk disk(s.path());
     std::string dosPath = c.throughDirectoryLink ? "D\\L1" : "L1";
     ProgramFailure failure = failureWriting(disk, dosPath, "new");
     EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
@@ -566,7 +593,7 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     if (std::string_view(c.call) == "fsync") calls.fsync = faultyFsync;
     if (std::string_view(c.call) == "close") calls.close = faultyClose;
     if (std::string_view(c.call) == "rename") calls.renameat = faultyRename;
-    PosixFileSystem disk(rootsAt(dir_), calls);
+    PosixDisk disk(dir_, calls);
     EXPECT_EQ(writeWholeFile(disk, name, "new"), c.failure) << name;
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
     unlink((dir_ + "/" + name).c_str());
@@ -589,7 +616,7 @@ TEST_F(PosixFileSystemTest, AFailedCloseSaysWhetherTheNewFileIsInPlace) {
   for (const Case& c : cases) {
     scratch_.write("BATCHFLE", "old");
     fault = {c.fsync == ::fsync ? 1 : 2, c.error, 0};
-    PosixFileSystem disk(rootsAt(dir_), FileCalls{.fsync = c.fsync, .renameat = c.renameat});
+    PosixDisk disk(dir_, FileCalls{.fsync = c.fsync, .renameat = c.renameat});
     ProgramFailure failure = failureWriting(disk, "BATCHFLE", "new");
     std::string file = "BATCHFLE (" + dir_ + "/BATCHFLE)";
     std::string said = c.fsync == ::fsync ? "cannot put in place " + file : file;
@@ -608,6 +635,10 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     bool unavailable = false;  // the machine did not allow what provokes it
   };
   Outcome unavailable{std::nullopt, {}, true};
+  // A sanitizer's first check of a call's dynamic type takes a descriptor:
+  // made here, before a child runs out of them.
+  int warm = -1;
+  if (!disk_.create("WARM", warm)) disk_.discard(warm);
   auto creating = [this](std::string_view dosPath) {
     int handle = -1;
     auto error = disk_.create(dosPath, handle);
@@ -694,7 +725,7 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
   for (auto [error, dos] : injected) {
     cases.push_back({error, dos, [&, error = error] {
                        fault = {1, error, 0};
-                       PosixFileSystem disk(rootsAt(dir_), FileCalls{.renameat = faultyRename});
+                       PosixDisk disk(dir_, FileCalls{.renameat = faultyRename});
                        int handle = -1;
                        disk.create("INJECTED", handle);
                        auto failure = disk.close(handle);
@@ -741,7 +772,7 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
 
 TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritten) {
   fault = {};
-  PosixFileSystem disk(rootsAt(dir_), FileCalls{.fchmod = observedFchmod});
+  PosixDisk disk(dir_, FileCalls{.fchmod = observedFchmod});
   OutputFiles files(disk);
   for (mode_t old : {0600u, 0640u, 0644u, 0604u}) {
     scratch_.write("PRIVATE", "old");
@@ -764,7 +795,7 @@ TEST_F(PosixFileSystemTest, AModeThatCannotBeSetIsAFailureUnlessTheFileSystemHas
     scratch_.write("OLD", "old");
     chmod((dir_ + "/OLD").c_str(), 0640);
     fault = {1, error, 0};
-    PosixFileSystem disk(rootsAt(dir_), FileCalls{.fchmod = observedFchmod});
+    PosixDisk disk(dir_, FileCalls{.fchmod = observedFchmod});
     EXPECT_EQ(writeWholeFile(disk, "OLD", "new"), failure) << error;
     EXPECT_EQ(scratch_.read("OLD"), failure ? "old" : "new") << error;
     EXPECT_EQ(scratch_.names(), Names{"OLD"}) << error;

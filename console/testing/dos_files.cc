@@ -4,19 +4,8 @@
 
 namespace vx {
 
-namespace {
-
-DriveRoots rootsIn(const std::string& workingDirectory, const DriveMap& drives) {
-  DriveRoots roots;
-  static_cast<DriveMap&>(roots) = drives;
-  roots.workingDirectory = workingDirectory;
-  return roots;
-}
-
-}  // namespace
-
 DosFiles::DosFiles(const std::string& workingDirectory, const DriveMap& drives)
-    : files_(rootsIn(workingDirectory, drives)) {}
+    : host_(workingDirectory), files_(host_, drives) {}
 
 std::optional<std::string> DosFiles::read(std::string_view dosName) {
   return readDosFile(files_, dosName);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos_path.h"
 #include "drive_map.h"
 #include "posix_file_system.h"
 
@@ -25,7 +26,8 @@ class DosFiles {
   std::string hostPath(std::string_view dosName) { return files_.hostPath(dosName); }
 
  private:
-  PosixFileSystem files_;
+  PosixFileSystem host_;
+  DriveFileSystem files_;
 };
 
 }  // namespace vx

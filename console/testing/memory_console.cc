@@ -59,13 +59,140 @@ std::optional<int> MemoryKeys::takeStopRequest() {
   return kExitBreak;
 }
 
+namespace {
+
+// The error of the fault planned for this call of `operation`, counted in `calls`.
+std::optional<DosError> plannedFault(const std::optional<MemoryFileSystem::Fault>& fault,
+                                     int (&calls)[3], MemoryFileSystem::Operation operation) {
+  int call = ++calls[static_cast<int>(operation)];
+  if (fault && fault->operation == operation && fault->call == call) return fault->error;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<DosError> MemoryFileSystem::faultAt(Operation operation) {
-  int call = ++calls_[static_cast<int>(operation)];
-  if (fault && fault->operation == operation && fault->call == call) {
-    faultFired = true;
-    return fault->error;
+  auto error = plannedFault(fault, calls_, operation);
+  faultFired = faultFired || error.has_value();
+  return error;
+}
+
+MemoryDirectories::MemoryDirectories(bool asWindows, std::string workingDirectory)
+    : working(std::move(workingDirectory)), asWindows_(asWindows) {
+  directories.insert(working);
+}
+
+bool MemoryDirectories::same(std::string_view a, std::string_view b) const {
+  if (!asWindows_) return a == b;
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperAscii(x) == upperAscii(y);
+         });
+}
+
+std::string MemoryDirectories::parentOf(const std::string& path) const {
+  size_t separator = path.find_last_of(asWindows_ ? "\\/" : "/");
+  if (separator == std::string::npos) return {};
+  std::string parent = path.substr(0, separator == 0 ? 1 : separator);
+  if (asWindows_ && parent.size() == 2 && parent[1] == ':') parent += '\\';
+  return parent;
+}
+
+bool MemoryDirectories::isDirectory(const std::string& path) const {
+  return std::any_of(directories.begin(), directories.end(),
+                     [&](const std::string& d) { return same(d, path); });
+}
+
+std::optional<DosError> MemoryDirectories::refuse(DosError error, std::string words) {
+  said_ = std::move(words);
+  return error;
+}
+
+std::string MemoryDirectories::unmappedDriveRoot(int drive) {
+  if (!asWindows_) return {};
+  return std::string(1, static_cast<char>('A' + drive)) + ":\\";
+}
+
+std::string MemoryDirectories::canonical(const std::string& path) {
+  return isDirectory(path) ? path : std::string();
+}
+
+std::string MemoryDirectories::childPath(const std::string& directory, const std::string& name) {
+  if (!asWindows_) return directory + '/' + name;
+  bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+  return separated ? directory + name : directory + '\\' + name;
+}
+
+FileSystem::Entry MemoryDirectories::entryMatching(const std::string& directory,
+                                                   const std::string& name) {
+  if (asWindows_) return {name, std::nullopt};
+  std::string exact = childPath(directory, name);
+  if (isDirectory(exact) || files.count(exact)) return {name, std::nullopt};
+  if (unlistable.count(directory))
+    return {std::nullopt, refuse(kAccessDenied, "Permission denied")};
+  std::vector<std::string> entries(directories.begin(), directories.end());
+  for (const auto& [path, bytes] : files) entries.push_back(path);
+  for (const std::string& entry : entries) {
+    if (parentOf(entry) != directory || entry == directory) continue;
+    std::string entryName = entry.substr(entry.find_last_of('/') + 1);
+    bool matches = entryName.size() == name.size() &&
+                   std::equal(name.begin(), name.end(), entryName.begin(),
+                              [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+    if (matches) return {entryName, std::nullopt};
+  }
+  return {};
+}
+
+std::optional<DosError> MemoryDirectories::kindOf(const std::string& path, PathKind& kind) {
+  kind = isDirectory(path) ? PathKind::kDirectory : PathKind::kMissing;
+  for (const auto& [file, bytes] : files) {
+    if (same(file, path)) kind = PathKind::kFile;
   }
   return std::nullopt;
+}
+
+std::optional<DosError> MemoryDirectories::create(const std::string& path, const std::string&,
+                                                  int& handle) {
+  created.push_back(path);
+  if (auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kCreate)) {
+    return refuse(*error, reason);
+  }
+  if (!isDirectory(parentOf(path))) {
+    return refuse(kPathNotFound, "there is no directory " + parentOf(path));
+  }
+  if (isDirectory(path)) return refuse(kAccessDenied, "it is a directory");
+  handle = nextHandle_++;
+  open_[handle] = {path, {}};
+  return std::nullopt;
+}
+
+std::optional<DosError> MemoryDirectories::write(int handle, std::string_view bytes,
+                                                 size_t& taken) {
+  if (auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kWrite)) {
+    return refuse(*error, reason);
+  }
+  open_.at(handle).second.append(bytes);
+  taken = bytes.size();
+  return std::nullopt;
+}
+
+std::optional<DosError> MemoryDirectories::close(int handle) {
+  auto [path, bytes] = std::move(open_.at(handle));
+  open_.erase(handle);
+  auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kClose);
+  if (!error || error->inPlace) files[path] = std::move(bytes);
+  if (error) return refuse(*error, reason);
+  return std::nullopt;
+}
+
+std::optional<DosError> MemoryDirectories::read(const std::string& path, const std::string&,
+                                                std::string& bytes) {
+  for (const auto& [file, content] : files) {
+    if (same(file, path)) {
+      bytes = content;
+      return std::nullopt;
+    }
+  }
+  return refuse(DosError{false, 2}, "No such file or directory");
 }
 
 std::optional<DosError> MemoryFileSystem::create(std::string_view dosPath, int& handle) {
@@ -127,7 +254,7 @@ int failureOf(const std::function<void()>& action) {
   return 0;
 }
 
-int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string_view text) {
+int writeWholeFile(DosFileSystem& fileSystem, std::string_view dosName, std::string_view text) {
   OutputFiles files(fileSystem);
   int failure = failureOf([&] {
     files.openOutput(1, dosName);
@@ -138,7 +265,7 @@ int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string
   return failure;
 }
 
-std::optional<std::string> readDosFile(FileSystem& fileSystem, std::string_view dosName) {
+std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_view dosName) {
   std::string bytes;
   if (fileSystem.read(dosName, bytes)) return std::nullopt;
   return bytes;

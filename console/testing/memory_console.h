@@ -7,10 +7,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "console.h"
+#include "dos_path.h"
 #include "platform.h"
 #include "program.h"
 #include "screen.h"
@@ -72,7 +74,7 @@ class MemoryKeys : public KeySource {
 // Files by the DOS path as given (already upper-cased by openOutput). A file
 // takes its place in `files` only when closed. A fault makes one operation
 // fail at a chosen call, in the manner of a disk that breaks mid-run.
-class MemoryFileSystem : public FileSystem {
+class MemoryFileSystem : public DosFileSystem {
  public:
   enum class Operation { kCreate, kWrite, kClose };
   struct Fault {
@@ -113,16 +115,68 @@ class MemoryFileSystem : public FileSystem {
   int calls_[3] = {};
 };
 
+// A host's files in memory, by host paths: directories and files in place,
+// with the facts of either kind of host. A fault makes one operation fail, as
+// MemoryFileSystem's do.
+class MemoryDirectories : public FileSystem {
+ public:
+  // Facts of a host whose names compare with case and whose unmapped drives
+  // are all the working directory, paths separated by '/'; or, `asWindows`, of
+  // one whose names ignore case and whose unmapped drives are real drives,
+  // paths separated by '\\'.
+  explicit MemoryDirectories(bool asWindows = false, std::string working = "/memory");
+
+  bool namesIgnoreCase() override { return asWindows_; }
+  std::string workingDirectory() override { return working; }
+  std::string unmappedDriveRoot(int drive) override;
+  std::string drivePath(const std::string& directory) override { return directory; }
+  // The path itself where it is a directory.
+  std::string canonical(const std::string& path) override;
+  std::string childPath(const std::string& directory, const std::string& name) override;
+  Entry entryMatching(const std::string& directory, const std::string& name) override;
+  std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
+
+  std::optional<DosError> create(const std::string& path, const std::string& drive,
+                                 int& handle) override;
+  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
+  std::optional<DosError> close(int handle) override;
+  void discard(int handle) override { open_.erase(handle); }
+  std::optional<DosError> read(const std::string& path, const std::string& drive,
+                               std::string& bytes) override;
+  std::string placeOf(const std::string& path, const std::string&) override { return path; }
+  std::string lastErrorReason() override { return said_; }
+
+  std::string working;
+  std::set<std::string> directories;         // each by its whole host path
+  std::set<std::string> unlistable;          // directories that cannot be listed
+  std::map<std::string, std::string> files;  // the files in place, by host path
+  std::optional<MemoryFileSystem::Fault> fault;
+  std::string reason = "the test's fault";  // the reason a fault gives
+  std::vector<std::string> created;         // the host paths create() was given, in order
+
+ private:
+  bool same(std::string_view a, std::string_view b) const;
+  std::string parentOf(const std::string& path) const;
+  bool isDirectory(const std::string& path) const;
+  std::optional<DosError> refuse(DosError error, std::string words);
+
+  bool asWindows_;
+  std::map<int, std::pair<std::string, std::string>> open_;  // path and bytes
+  int nextHandle_ = 0;
+  int calls_[3] = {};
+  std::string said_;
+};
+
 // The failure number that `action` ends with through runFailure, or 0.
 int failureOf(const std::function<void()>& action);
 
 // Writes `text` to the file a DOS name gives and closes it, as the programs
 // do: the failure, or 0. A file left unfinished is dropped.
-int writeWholeFile(FileSystem& fileSystem, std::string_view dosName, std::string_view text);
+int writeWholeFile(DosFileSystem& fileSystem, std::string_view dosName, std::string_view text);
 
 // The bytes of the file a DOS name gives, read as the programs read it;
 // nothing when it cannot be read.
-std::optional<std::string> readDosFile(FileSystem& fileSystem, std::string_view dosName);
+std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_view dosName);
 
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);

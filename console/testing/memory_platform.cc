@@ -54,7 +54,6 @@ HostRun MemoryPlatform::start(const DriveMap& drives, bool noColorAsked) {
   HostRun run;
   run.display = &display;
   run.input = &input;
-  run.files = &files;
   run.lineFeedIsEnter = true;
   run.answersScripted = scripted;
   run.redrawable = !screenIsALog;

@@ -66,10 +66,7 @@ class MemoryPlatform : public Host {
 
   std::string absolutePath(const std::string& path) override { return path; }
   HostRun start(const DriveMap& drives, bool noColor) override;
-  FileSystem& fileSystem(const DriveMap& drives) override {
-    startedOn = drives;
-    return files;
-  }
+  FileSystem& fileSystem() override { return files; }
   void finish() override { finished = true; }
   void holdLastScreen() override { ++holds; }
   int exitStatus(const RunEnd& end) override;
@@ -85,10 +82,10 @@ class MemoryPlatform : public Host {
 
   MemoryDisplay display;
   MemoryInput input;
-  MemoryFileSystem files;
+  MemoryDirectories files;  // the working directory /memory, as POSIX has it
 
   // What the frame did.
-  std::optional<DriveMap> startedOn;  // the drives of the files
+  std::optional<DriveMap> startedOn;  // the drives of the run
   bool started = false;               // the terminal taken over
   bool noColor = false;
   bool finished = false;

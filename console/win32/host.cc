@@ -51,10 +51,7 @@ class WindowsHost : public Host {
     return n > 0 && n < std::size(full) ? narrow(full) : path;
   }
 
-  FileSystem& fileSystem(const DriveMap& drives) override {
-    files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
-    return *files_;
-  }
+  FileSystem& fileSystem() override { return files_; }
 
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
@@ -65,7 +62,7 @@ class WindowsHost : public Host {
   }
   std::string_view usageNotes() override { return kHostUsageNotes; }
 
-  HostRun start(const DriveMap& drives, bool noColor) override {
+  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
     deferControlRequests();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
@@ -77,11 +74,9 @@ class WindowsHost : public Host {
           [this, output](std::string& bytes) { remember(outputError_, writeAll(output, bytes)); });
     }
     input_ = std::make_unique<WindowsInput>(GetStdHandle(STD_INPUT_HANDLE));
-    files_ = std::make_unique<WindowsFileSystem>(WindowsDrives::inWorkingDirectory(drives));
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.files = &fileSystem(drives);
     run.lineFeedIsEnter = true;  // console records do not go through the decoder
     run.answersScripted = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0;
     run.redrawable = console;
@@ -97,7 +92,7 @@ class WindowsHost : public Host {
   // What a run ended from the control handler's thread gives back, of what
   // exists by then: the files in progress and the console's input mode.
   void abandonRun() {
-    if (files_) files_->abandonAll();
+    files_.abandonAll();
     if (input_) input_->restoreMode();
   }
 
@@ -116,7 +111,7 @@ class WindowsHost : public Host {
 
   std::unique_ptr<Display> display_;
   std::unique_ptr<WindowsInput> input_;
-  std::unique_ptr<WindowsFileSystem> files_;
+  WindowsFileSystem files_;
 };
 
 // A console that this process alone has was opened for it, as by a

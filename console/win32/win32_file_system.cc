@@ -4,7 +4,7 @@
 #include <random>
 
 #include "ascii.h"
-#include "dos_path.h"
+#include "path_text.h"
 #include "safe_text.h"
 #include "win32_control.h"
 #include "win32_mappings.h"
@@ -12,13 +12,6 @@
 namespace vx {
 
 namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) {
-    c = upperAscii(c);
-  }
-  return text;
-}
 
 // The absolute form of a path, with no separator at its end but a root's.
 std::string absolute(const std::string& path) {
@@ -35,19 +28,9 @@ std::wstring hostName(const std::string& path) {
   return longPathForm(wide(path));
 }
 
-bool isDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(hostName(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string rootOf(const WindowsDrives& drives, int drive) {
-  if (!drives.mapped[drive].empty()) return absolute(drives.mapped[drive]);
-  return std::string(1, static_cast<char>('A' + drive)) + ":\\";
-}
-
 // DOS's device names, which stand for a device in every directory.
 bool isDeviceName(std::string name) {
-  name = upper(name.substr(0, name.find('.')));
+  name = upperAscii(name.substr(0, name.find('.')));
   for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
     if (name == device) return true;
   }
@@ -57,9 +40,9 @@ bool isDeviceName(std::string name) {
 
 std::wstring temporaryName(const std::string& target) {
   static std::mt19937_64 random{std::random_device{}()};
-  size_t separator = target.find_last_of("\\/");
-  return hostName(target.substr(0, separator + 1) +
-                  replacementFileName(target.substr(separator + 1), random()));
+  std::string_view name = baseNameOf(target);
+  return hostName(target.substr(0, target.size() - name.size()) +
+                  replacementFileName(name, random()));
 }
 
 DWORD volumeFlags(const std::wstring& path) {
@@ -130,30 +113,33 @@ DWORD readWholeFile(const std::wstring& name, std::string& bytes, std::string& r
   return error;
 }
 
-WindowsDrives WindowsDrives::inWorkingDirectory(const DriveMap& map) {
-  WindowsDrives drives;
-  static_cast<DriveMap&>(drives) = map;
+std::string WindowsFileSystem::processDirectory() {
   wchar_t working[MAX_PATH * 4];
   DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(std::size(working)), working);
-  drives.workingDirectory = n > 0 && n < std::size(working) ? narrow(working) : ".";
-  return drives;
+  return n > 0 && n < std::size(working) ? narrow(working) : ".";
 }
 
-WindowsPath resolveWindowsPath(std::string_view dosPath, const WindowsDrives& drives) {
-  std::array<std::string, 26> roots;
-  for (int drive = 0; drive < 26; ++drive) roots[drive] = upper(rootOf(drives, drive));
-  CurrentDirectory current = currentDirectoryOf(upper(absolute(drives.workingDirectory)), roots);
-  DosLocation location = locateDosPath(dosPath, current);
-  int drive = location.drive;
-  if (auto refusal = drives.refusal(drive)) return {{}, refusal, drives.refusalReason(drive)};
-  std::string root = drive >= 0 ? rootOf(drives, drive) : absolute(drives.workingDirectory);
-  if (!isDirectory(root))
-    return {{}, kNoSuchDrive, "the drive's root " + safeToShow(root) + " is not there"};
-  if (location.error) return {{}, location.error, "the path names a directory, not a file"};
-  std::string path = root;
-  if (path.back() != '\\' && path.back() != '/') path += '\\';
-  for (const std::string& name : location.directories) path += name + '\\';
-  return {path + location.fileName, std::nullopt, {}};
+std::string WindowsFileSystem::unmappedDriveRoot(int drive) {
+  return std::string(1, static_cast<char>('A' + drive)) + ":\\";
+}
+
+std::string WindowsFileSystem::drivePath(const std::string& directory) {
+  return absolute(directory);
+}
+
+std::string WindowsFileSystem::childPath(const std::string& directory, const std::string& name) {
+  bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
+  return separated ? directory + name : directory + '\\' + name;
+}
+
+std::optional<DosError> WindowsFileSystem::kindOf(const std::string& path, PathKind& kind) {
+  DWORD attributes = GetFileAttributesW(hostName(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    kind = PathKind::kMissing;
+  } else {
+    kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::kDirectory : PathKind::kFile;
+  }
+  return std::nullopt;
 }
 
 DosError WindowsFileSystem::failed() {
@@ -165,22 +151,10 @@ DosError WindowsFileSystem::failedWith(DWORD error) {
   return dosErrorForWindows(error);
 }
 
-std::string WindowsFileSystem::hostPath(std::string_view dosPath) {
-  return resolveWindowsPath(dosPath, drives_).path;
-}
-
-std::optional<DosError> WindowsFileSystem::read(std::string_view dosPath, std::string& bytes) {
-  WindowsDrives readable = drives_;  // a write-protected drive is read as any other
-  for (MountKind& kind : readable.kinds) {
-    if (kind == MountKind::kWriteProtected) kind = MountKind::kDirectory;
-  }
-  WindowsPath host = resolveWindowsPath(dosPath, readable);
-  if (host.error) {
-    reason_ = host.reason;
-    return host.error;
-  }
+std::optional<DosError> WindowsFileSystem::read(const std::string& path, const std::string&,
+                                                std::string& bytes) {
   std::string reason;
-  if (DWORD error = readWholeFile(hostName(host.path), bytes, reason)) {
+  if (DWORD error = readWholeFile(hostName(path), bytes, reason)) {
     DosError dosError = failedWith(error);
     reason_ = reason;
     return dosError;
@@ -192,14 +166,10 @@ WindowsFileSystem::~WindowsFileSystem() {
   while (!open_.empty()) discard(open_.begin()->first);
 }
 
-std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int& handle) {
-  WindowsPath host = resolveWindowsPath(dosPath, drives_);
-  if (host.error) {
-    reason_ = host.reason;
-    return host.error;
-  }
-  std::wstring target = hostName(host.path);
-  std::string fileName = host.path.substr(host.path.find_last_of("\\/") + 1);
+std::optional<DosError> WindowsFileSystem::create(const std::string& path, const std::string&,
+                                                  int& handle) {
+  std::wstring target = hostName(path);
+  std::string fileName(baseNameOf(path));
   OpenFile file{INVALID_HANDLE_VALUE, {}, target};
   if (isDeviceName(fileName)) {
     file.file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -213,7 +183,7 @@ std::optional<DosError> WindowsFileSystem::create(std::string_view dosPath, int&
       return kAccessDenied;
     }
     do {
-      file.temporary = temporaryName(host.path);
+      file.temporary = temporaryName(path);
       file.file = CreateFileW(file.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     } while (file.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);

@@ -17,13 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// This host's files in a working directory, reached by DOS paths as the
+// programs reach them.
+struct WindowsHostFiles {
+  explicit WindowsHostFiles(const std::string& dir) : host(dir) {}
+  WindowsFileSystem host;
+};
+struct WindowsDisk : WindowsHostFiles, DriveFileSystem {
+  WindowsDisk(const std::string& dir, const DriveMap& drives)
+      : WindowsHostFiles(dir), DriveFileSystem(host, drives) {}
+};
+
 class WindowsFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("vx-test-" + std::to_string(GetCurrentProcessId()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "d" / "COMM");
-    drives_.workingDirectory = dir_.string();
+    working_ = dir_.string();
     drives_.mapped[3] = (dir_ / "d").string();  // D:
   }
   void TearDown() override {
@@ -31,7 +42,7 @@ class WindowsFileSystemTest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
   int writeWhole(std::string_view dosName, std::string_view text) {
-    WindowsFileSystem disk(drives_);
+    WindowsDisk disk(working_, drives_);
     return writeWholeFile(disk, dosName, text);
   }
   std::string read(const fs::path& path) {
@@ -45,7 +56,8 @@ class WindowsFileSystemTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  WindowsDrives drives_;
+  std::string working_;
+  DriveMap drives_;
 };
 
 TEST_F(WindowsFileSystemTest, ReplacedWholeUnderItsNameAndNothingBeside) {
@@ -59,7 +71,7 @@ TEST_F(WindowsFileSystemTest, ReplacedWholeUnderItsNameAndNothingBeside) {
 TEST_F(WindowsFileSystemTest, AbandonedFileLeavesTheOldOne) {
   std::ofstream(dir_ / "d" / "BATCHFLE") << "old";
   {
-    WindowsFileSystem disk(drives_);
+    WindowsDisk disk(working_, drives_);
     OutputFiles files(disk);
     files.openOutput(1, "D:\\BATCHFLE");
     files.fileText(1, "half");
@@ -159,18 +171,16 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
       EXPECT_EQ(bytes, std::string(size, 'p'));
     }
   }
-  WindowsFileSystem disk(drives_);
+  WindowsDisk disk(working_, drives_);
   std::string bytes;
   EXPECT_EQ(disk.read("D:\\REFUSED", bytes), dosErrorForWindows(ERROR_FILE_TOO_LARGE));
   EXPECT_EQ(disk.lastErrorReason(), "it holds more than 1048576 bytes");
 }
 
 TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {
-  drives_.workingDirectory = (dir_ / "d" / "COMM").string();
-  EXPECT_EQ(resolveWindowsPath("VORTELIX.CFG", drives_).path,
-            (dir_ / "d" / "COMM").string() + "\\VORTELIX.CFG");
-  EXPECT_EQ(resolveWindowsPath("\\VORTELIX.BAT", drives_).path,
-            (dir_ / "d").string() + "\\VORTELIX.BAT");
+  WindowsDisk disk((dir_ / "d" / "COMM").string(), drives_);
+  EXPECT_EQ(disk.hostPath("VORTELIX.CFG"), (dir_ / "d" / "COMM").string() + "\\VORTELIX.CFG");
+  EXPECT_EQ(disk.hostPath("\\VORTELIX.BAT"), (dir_ / "d").string() + "\\VORTELIX.BAT");
 }
 
 }  // namespace
