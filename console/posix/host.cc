@@ -160,11 +160,9 @@ arguments or a DOSBox configuration that cannot be used, 130 interrupted,
     run.input = input_.get();
     run.files = &fileSystem(drives);
     run.eraseCharacter = input_->eraseCharacter();
-    run.lineFeedIsEnter = !input_->isTerminal();
-    run.answersScripted = run.lineFeedIsEnter;
-    run.redrawable = terminal;  // plain text is a log: nothing to redraw there
-    run.screenIsALog = isatty(STDOUT_FILENO) != 1;
-    run.errorsOnScreen = terminal && sameTerminal(STDERR_FILENO, STDOUT_FILENO);
+    run.inputIsTerminal = input_->isTerminal();
+    run.outputIsTerminal = terminal;
+    run.errorIsOutputTerminal = sameTerminal(STDERR_FILENO, STDOUT_FILENO);
     return run;
   }
 

@@ -55,11 +55,9 @@ HostRun MemoryPlatform::start(const DriveMap& drives, bool noColorAsked) {
   run.display = &display;
   run.input = &input;
   run.files = &files;
-  run.lineFeedIsEnter = true;
-  run.answersScripted = scripted;
-  run.redrawable = !screenIsALog;
-  run.screenIsALog = screenIsALog;
-  run.errorsOnScreen = errorsOnScreen;
+  run.inputIsTerminal = inputIsTerminal;
+  run.outputIsTerminal = outputIsTerminal;
+  run.errorIsOutputTerminal = errorIsOutputTerminal;
   return run;
 }
 
