@@ -16,18 +16,13 @@ struct PolicyCase {
 TEST(RunPolicyTest, EachCombinationOfTheStreamsGivesItsPolicy) {
   // {lineFeedIsEnter, answersScripted, redrawable, errorsOnScreen}
   const PolicyCase cases[] = {
-      {"all three on one terminal or console", true, true, true, {false, false, true, true}},
-      {"typed and drawn, standard error elsewhere", true, true, false, {false, false, true, false}},
-      {"typed, the screen to a file, standard error on the keys' terminal", true, false, true,
-       {false, false, false, false}},
-      {"typed, the screen and standard error to files", true, false, false,
-       {false, false, false, false}},
-      {"keys from a pipe, drawn, standard error there", false, true, true,
-       {true, true, true, true}},
-      {"keys from a pipe, drawn, standard error elsewhere", false, true, false,
-       {true, true, true, false}},
-      {"a pipe in, plain text out, both streams on one device", false, false, true,
-       {true, true, false, false}},
+      {"one terminal for all three", true, true, true, {false, false, true, true}},
+      {"typed, drawn, errors elsewhere", true, true, false, {false, false, true, false}},
+      {"typed, a log out, errors on the keys'", true, false, true, {false, false, false, false}},
+      {"typed, a log out, errors elsewhere", true, false, false, {false, false, false, false}},
+      {"piped in, drawn, errors there", false, true, true, {true, true, true, true}},
+      {"piped in, drawn, errors elsewhere", false, true, false, {true, true, true, false}},
+      {"piped in, a log out, both on one device", false, false, true, {true, true, false, false}},
       {"pipes all round", false, false, false, {true, true, false, false}},
   };
   for (const PolicyCase& c : cases) {
