@@ -47,7 +47,7 @@ class ConsoleDisplay : public Display {
   DWORD savedMode_ = 0;
   SHORT top_ = 0, left_ = 0;
   int rows_ = 25, columns_ = 80;  // the window's
-  int viewTop_ = 1;  // the grid row on the window's first row
+  int viewTop_ = 1;               // the grid row on the window's first row
   std::array<bool, kScreenRows + 1> dirty_{};
   bool cursorShown_ = true;
   bool noColor_;
