@@ -181,6 +181,24 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
   }
 }
 
+// Drawn on a terminal with standard error elsewhere, the screen's report is
+// not where the error lines go: they carry the report themselves.
+TEST(VxconfigSaid, OnTheTerminalWithStandardErrorElsewhereTheReportLeadsItsExplanation) {
+  ScratchDirectory d;
+  PtySession s(PROGRAM_PATH, options(d));
+  ASSERT_TRUE(s.waitForText("COM2): "));
+  s.type(typed(answers("\\COMM")));
+  EXPECT_EQ(s.waitExit(), 1);
+  EXPECT_NE(s.screenText().find("Error 76  at pgm-ctr: "), std::string::npos) << s.screenText();
+  EXPECT_EQ(s.screenText().find("vxconfig:"), std::string::npos) << s.screenText();
+  std::string errors = s.errorOutput();
+  std::string first = errors.substr(0, errors.find('\n'));
+  EXPECT_EQ(first.rfind("vxconfig: Error 76 at pgm-ctr: ", 0), 0u) << errors;
+  EXPECT_TRUE(first.ends_with(": cannot create \\C\\VORTELIX.BAT (" + d / "C/VORTELIX.BAT" +
+                              "): there is no directory " + d / "C"))
+      << errors;
+}
+
 // A link that another user planted as VORTELIX.CFG in a sticky directory
 // that anyone may write is not followed: the file it points to is left alone.
 TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {

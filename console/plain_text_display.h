@@ -22,7 +22,7 @@ class PlainTextDisplay : public Display {
                             std::function<void(std::string&)> showOnKeysTerminal = {})
       : send_(std::move(send)), showOnKeysTerminal_(std::move(showOnKeysTerminal)) {}
 
-  int width() override { return kMaxColumns; }
+  int columns() override { return kMaxColumns; }  // a log has rows of any length
   std::pair<int, int> startCursor() override { return {1, 1}; }
   void open(const ScreenState& screen) override { screen_ = &screen; }
   void close() override;

@@ -25,8 +25,9 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // The grid width this display shows: 80, or 40 on a narrow display.
-  virtual int width() = 0;
+  // How many columns the display shows when the program starts; the screen
+  // picks its grid width from them (gridWidth in screen.h).
+  virtual int columns() = 0;
   // Where the host's cursor stands when the program starts, as {row, column}.
   virtual std::pair<int, int> startCursor() = 0;
   // Takes the display over. `screen` outlives close() and is what repaints show.
@@ -276,16 +277,20 @@ class System {
   virtual std::string_view usageNotes() = 0;
 };
 
-// The parts of one run on a host, owned by the host.
+// The parts of one run on a host, owned by the host, and the facts about its
+// standard streams that the core decides the run's behaviour from
+// (run_policy.h): the hosts report them, each in its own terms.
 struct HostRun {
   Display* display = nullptr;
   InputPort* input = nullptr;
   uint8_t eraseCharacter = 127;  // the byte that also means Backspace
-  bool lineFeedIsEnter = false;  // input that is not a terminal
-  bool answersScripted = false;  // input that is no terminal or console: refusals are told
-  bool redrawable = false;       // the display is drawn anew on a resize or a suspend
-  bool screenIsALog = false;     // the screen goes where a script may not read it
-  bool errorsOnScreen = false;   // standard error is the terminal the screen is drawn on
+  // Standard input is a terminal or a console, where someone types.
+  bool inputIsTerminal = false;
+  // Standard output is a terminal that can move its cursor, or a console:
+  // the display draws cells there. Otherwise the screen goes out as plain text.
+  bool outputIsTerminal = false;
+  // Standard error is the same terminal or console as standard output.
+  bool errorIsOutputTerminal = false;
 };
 
 class Host : public System {

@@ -11,6 +11,7 @@
 #include "path_text.h"
 #include "program.h"
 #include "run_end.h"
+#include "run_policy.h"
 #include "safe_text.h"
 
 namespace vx {
@@ -121,16 +122,18 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
 
   HostRun run = host.start(drives, noColor && !noColor->empty());
   holdsTheTerminal = true;
-  HostKeys keys(*run.input, {run.eraseCharacter, run.lineFeedIsEnter}, run.display, run.redrawable);
+  RunPolicy policy = runPolicy(run);
+  HostKeys keys(*run.input, {run.eraseCharacter, policy.lineFeedIsEnter}, run.display,
+                policy.redrawable);
   DriveFileSystem files(host.fileSystem(), drives);
   Console console(*run.display, keys, files);
-  console.notes.scripted = run.answersScripted;
+  console.notes.scripted = policy.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
   holdsTheTerminal = false;
   // In the order things happened: the answers, the files, the end.
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
-  reportRunEnd(host, info.name, end, run.errorsOnScreen);
+  reportRunEnd(host, info.name, end, policy.errorsOnScreen);
   tellFilesLeft(host, info.name, console.notes);
   end.exitStatus = withStreamFailure(host, info.name, end.exitStatus);
   if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();

@@ -224,7 +224,7 @@ TEST_F(RunFrameTest, AnEarlyEndIsToldOnStandardError) {
 TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
   for (bool errorsOnScreen : {false, true}) {
     MemoryPlatform fresh;
-    fresh.errorsOnScreen = errorsOnScreen;
+    fresh.errorIsOutputTerminal = errorsOnScreen;
     fresh.files.reason = "No such file or directory";
     fresh.input.then(std::string("y\n"));
     fresh.files.fault =

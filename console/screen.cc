@@ -10,7 +10,7 @@
 namespace vx {
 
 void Screen::openScreen() {
-  state_.width = static_cast<uint8_t>(display_.width());
+  state_.width = static_cast<uint8_t>(gridWidth(display_.columns()));
   auto [row, column] = display_.startCursor();
   state_.cursorRow = static_cast<uint8_t>(row);
   state_.cursorColumn = static_cast<uint8_t>(column);

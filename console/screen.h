@@ -23,6 +23,12 @@ inline int viewTop(int cursorRow, int windowRows) {
   return cursorRow > windowRows ? cursorRow - windowRows + 1 : 1;
 }
 
+// The grid's width on a display `columns` wide: 80 where 80 fit, else 40,
+// so that a narrow display still shows whole rows.
+inline int gridWidth(int columns) {
+  return columns >= kMaxColumns ? kMaxColumns : kMaxColumns / 2;
+}
+
 struct Cell {
   uint8_t character = ' ';
   uint8_t attribute = kStartAttribute;

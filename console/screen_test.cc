@@ -174,6 +174,18 @@ TEST_F(NarrowScreenTest, WrapsAfterColumn40) {
   EXPECT_EQ(cursor(), std::make_pair(4, 40));
 }
 
+TEST(ScreenStart, TheGridIs80ColumnsWideWhere80FitElse40) {
+  const std::pair<int, int> cases[] = {{200, 80}, {81, 80}, {80, 80}, {79, 40},
+                                       {41, 40},  {40, 40}, {20, 40}, {1, 40}};
+  for (auto [columns, width] : cases) {
+    MemoryDisplay display(columns);
+    MemoryKeys keys;
+    Screen screen(display, keys);
+    screen.openScreen();
+    EXPECT_EQ(screen.state().width, width) << "on " << columns << " columns";
+  }
+}
+
 TEST(ScreenStart, OutputBeforeTheFirstClearStartsAtTheHostCursorAndRow25Scrolls) {
   MemoryDisplay display(80, {25, 3});
   MemoryKeys keys;

@@ -135,11 +135,9 @@ class PosixHost : public Host {
     run.display = display_.get();
     run.input = input_.get();
     run.eraseCharacter = input_->eraseCharacter();
-    run.lineFeedIsEnter = !input_->isTerminal();
-    run.answersScripted = run.lineFeedIsEnter;
-    run.redrawable = terminal;  // plain text is a log: nothing to redraw there
-    run.screenIsALog = isatty(STDOUT_FILENO) != 1;
-    run.errorsOnScreen = terminal && sameTerminal(STDERR_FILENO, STDOUT_FILENO);
+    run.inputIsTerminal = input_->isTerminal();
+    run.outputIsTerminal = terminal;
+    run.errorIsOutputTerminal = sameTerminal(STDERR_FILENO, STDOUT_FILENO);
     return run;
   }
 

@@ -82,7 +82,6 @@ TerminalDisplay::TerminalDisplay(int fd, bool noColor, bool linuxConsole)
       giveBack_(kGiveBack) {
   if (linuxConsole_) giveBack_ += kDefaultCursorType;
   querySize();
-  width_ = columns_ >= 80 ? 80 : 40;
 }
 
 void TerminalDisplay::querySize() {
@@ -219,7 +218,7 @@ void TerminalDisplay::follow() {
     moveTo(scrollBottom_, 1);
     pending_ += '\n';
     int row = top_ + scrollBottom_ - 1;
-    for (int column = 1; column <= width_; ++column) {
+    for (int column = 1; column <= screen_->width; ++column) {
       if (screen_->cell(row, column) != Cell{' ', screen_->attribute}) drawCell(row, column);
     }
     return;
@@ -238,7 +237,7 @@ void TerminalDisplay::drawView() {
   setAttribute(screen_->attribute);
   pending_ += "\x1b[2J";
   for (int row = top_; row <= std::min(top_ + rows_ - 1, kScreenRows); ++row) {
-    for (int column = 1; column <= width_; ++column) drawCell(row, column);
+    for (int column = 1; column <= screen_->width; ++column) drawCell(row, column);
   }
 }
 

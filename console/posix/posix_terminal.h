@@ -44,7 +44,7 @@ class TerminalDisplay : public Display {
   // `linuxConsole`: the terminal is the Linux console (TERM=linux).
   TerminalDisplay(int fd, bool noColor, bool linuxConsole = false);
 
-  int width() override { return width_; }
+  int columns() override { return columns_; }
   // The scroll region is set on open, which homes the terminal's cursor.
   std::pair<int, int> startCursor() override { return {1, 1}; }
   void open(const ScreenState& screen) override;
@@ -94,7 +94,6 @@ class TerminalDisplay : public Display {
   bool linuxConsole_;
   std::string giveBack_;
   int rows_ = 24, columns_ = 80;  // the terminal's size
-  int width_ = 80;                // the grid's, fixed at start
   int scrollBottom_ = 24;
   int top_ = 1;  // the grid row on the terminal's first row
   const ScreenState* screen_ = nullptr;

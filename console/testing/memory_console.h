@@ -21,10 +21,10 @@ namespace vx {
 
 class MemoryDisplay : public Display {
  public:
-  explicit MemoryDisplay(int width = 80, std::pair<int, int> startCursor = {1, 1})
-      : width_(width), startCursor_(startCursor) {}
+  explicit MemoryDisplay(int columns = 80, std::pair<int, int> startCursor = {1, 1})
+      : columns_(columns), startCursor_(startCursor) {}
 
-  int width() override { return width_; }
+  int columns() override { return columns_; }
   std::pair<int, int> startCursor() override { return startCursor_; }
   void open(const ScreenState&) override { opened = true; }
   void close() override { closed = true; }
@@ -44,7 +44,7 @@ class MemoryDisplay : public Display {
   int repaints = 0;
 
  private:
-  int width_;
+  int columns_;
   std::pair<int, int> startCursor_;
 };
 

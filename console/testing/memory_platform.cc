@@ -54,11 +54,9 @@ HostRun MemoryPlatform::start(const DriveMap& drives, bool noColorAsked) {
   HostRun run;
   run.display = &display;
   run.input = &input;
-  run.lineFeedIsEnter = true;
-  run.answersScripted = scripted;
-  run.redrawable = !screenIsALog;
-  run.screenIsALog = screenIsALog;
-  run.errorsOnScreen = errorsOnScreen;
+  run.inputIsTerminal = inputIsTerminal;
+  run.outputIsTerminal = outputIsTerminal;
+  run.errorIsOutputTerminal = errorIsOutputTerminal;
   return run;
 }
 

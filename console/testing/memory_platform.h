@@ -76,9 +76,10 @@ class MemoryPlatform : public Host {
   std::string home = "/home/user";
   std::string output, error;
   std::optional<StreamFailure> failedStream;  // as if that stream had refused a write
-  bool screenIsALog = false;
-  bool errorsOnScreen = false;
-  bool scripted = true;  // the input is no terminal
+  // What start() reports of the standard streams (HostRun).
+  bool inputIsTerminal = false;
+  bool outputIsTerminal = true;
+  bool errorIsOutputTerminal = false;
 
   MemoryDisplay display;
   MemoryInput input;

@@ -77,11 +77,11 @@ class WindowsHost : public Host {
     HostRun run;
     run.display = display_.get();
     run.input = input_.get();
-    run.lineFeedIsEnter = true;  // console records do not go through the decoder
-    run.answersScripted = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) == 0;
-    run.redrawable = console;
-    run.screenIsALog = !console;
-    run.errorsOnScreen = console && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    run.inputIsTerminal = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+    run.outputIsTerminal = console;
+    // A process has one console at most: standard error on a console is on
+    // the one the screen is drawn on.
+    run.errorIsOutputTerminal = GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
     return run;
   }
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "run_end.h"
+#include "host_keys.h"
 
 namespace vx {
 
@@ -54,7 +54,7 @@ BOOL WINAPI onControl(DWORD event) {
   int none = 0;
   posted.compare_exchange_strong(none, static_cast<int>(kind) + 1);
   none = 0;
-  firstStatus.compare_exchange_strong(none, closing ? kExitHangUp : kExitBreak);
+  firstStatus.compare_exchange_strong(none, exitStatusFor(StopRequest{kind}));
   SetEvent(postedEvent);
   int atOnce = kAtOnce;
   if (handling.compare_exchange_strong(atOnce, kEndedAtOnce)) {

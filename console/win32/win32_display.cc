@@ -11,7 +11,6 @@ namespace vx {
 
 ConsoleDisplay::ConsoleDisplay(HANDLE output, bool noColor) : output_(output), noColor_(noColor) {
   queryWindow();
-  width_ = columns_ >= 80 ? 80 : 40;
 }
 
 void ConsoleDisplay::queryWindow() {
@@ -64,8 +63,9 @@ void ConsoleDisplay::lineEnded(bool scrolled) {
 }
 
 void ConsoleDisplay::flush() {
-  std::vector<CHAR_INFO> cells(static_cast<size_t>(width_));
-  int visibleColumns = std::min(width_, columns_);
+  int width = screen_->width;
+  std::vector<CHAR_INFO> cells(static_cast<size_t>(width));
+  int visibleColumns = std::min(width, columns_);
   int top = viewTop(screen_->cursorRow, rows_);
   if (top != viewTop_) {
     viewTop_ = top;
@@ -73,7 +73,7 @@ void ConsoleDisplay::flush() {
   }
   for (int row = viewTop_; row <= std::min(kScreenRows, viewTop_ + rows_ - 1); ++row) {
     if (!dirty_[row]) continue;
-    for (int column = 1; column <= width_; ++column) {
+    for (int column = 1; column <= width; ++column) {
       const Cell& cell = screen_->cell(row, column);
       cells[column - 1].Char.UnicodeChar = static_cast<WCHAR>(cell.character);
       cells[column - 1].Attributes =
@@ -82,17 +82,17 @@ void ConsoleDisplay::flush() {
     COORD origin = cellOf(windowRow(row), 1);
     SMALL_RECT area{origin.X, origin.Y, static_cast<SHORT>(origin.X + visibleColumns - 1),
                     origin.Y};
-    WriteConsoleOutputW(output_, cells.data(), {static_cast<SHORT>(width_), 1}, {0, 0}, &area);
+    WriteConsoleOutputW(output_, cells.data(), {static_cast<SHORT>(width), 1}, {0, 0}, &area);
   }
   dirty_.fill(false);
-  int row = screen_->cursorRow, column = std::min<int>(screen_->cursorColumn, width_);
+  int row = screen_->cursorRow, column = std::min(static_cast<int>(screen_->cursorColumn), width);
   if (cursorShown_ && column <= columns_) {
     SetConsoleCursorPosition(output_, cellOf(windowRow(row), column));
   }
 }
 
 void ConsoleDisplay::settle() {
-  int column = std::min<int>(screen_->cursorColumn, width_);
+  int column = std::min<int>(screen_->cursorColumn, screen_->width);
   bool show = screen_->cursorVisible && column <= columns_;  // its row is always in view
   if (show != cursorShown_) {
     CONSOLE_CURSOR_INFO info = savedCursor_;

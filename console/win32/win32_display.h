@@ -15,12 +15,11 @@ namespace vx {
 
 class ConsoleDisplay : public Display {
  public:
-  // Draws on the console screen buffer `output`. The grid is 80 columns wide
-  // in a window of at least 80, else 40. With `noColor` every cell has the
-  // attributes the console had at start.
+  // Draws on the console screen buffer `output`. With `noColor` every cell
+  // has the attributes the console had at start.
   ConsoleDisplay(HANDLE output, bool noColor);
 
-  int width() override { return width_; }
+  int columns() override { return columns_; }  // the window's
   std::pair<int, int> startCursor() override { return {1, 1}; }
   // Saves the console's mode, attributes and cursor; close() restores them.
   void open(const ScreenState& screen) override;
@@ -48,8 +47,7 @@ class ConsoleDisplay : public Display {
   DWORD savedMode_ = 0;
   SHORT top_ = 0, left_ = 0;
   int rows_ = 25, columns_ = 80;  // the window's
-  int width_ = 80;
-  int viewTop_ = 1;  // the grid row on the window's first row
+  int viewTop_ = 1;               // the grid row on the window's first row
   std::array<bool, kScreenRows + 1> dirty_{};
   bool cursorShown_ = true;
   bool noColor_;

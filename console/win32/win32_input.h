@@ -19,8 +19,6 @@ class WindowsInput : public InputPort {
   WindowsInput(const WindowsInput&) = delete;
   WindowsInput& operator=(const WindowsInput&) = delete;
 
-  bool isConsole() const { return console_; }
-
   Wait wait(int timeoutMs) override;
   void read(Input& input) override;
   std::optional<StopRequest> takeStopRequest() override;
