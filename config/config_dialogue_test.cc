@@ -30,7 +30,7 @@ constexpr const char* kPrompts[] = {
 const std::string kMenuRow1 = std::string(15, ' ') + "(1)  Xmodem/Checksum" + std::string(9, ' ') +
                               "(14) K9Xmodem" + std::string(18, ' ');
 
-int rowsStartingWith(const MemoryHost& host, const std::string& text) {
+int rowsStartingWith(const MemoryConsole& host, const std::string& text) {
   int count = 0;
   for (int r = 1; r <= 24; ++r) count += host.row(r).compare(0, text.size(), text) == 0;
   return count;
@@ -75,7 +75,7 @@ TEST(ConfigDialogue, EachQuestionRefusesAndAcceptsExactly) {
     answers.insert(answers.begin() + c.question, c.typed.begin(), c.typed.end() - 1);
     if (c.question == 10 && c.typed.back() == "n") answers.pop_back();  // no protocol number
 
-    MemoryHost host;
+    MemoryConsole host;
     host.keys.type(typed(answers));
     RunEnd result = host.run(runConfigDialogue);
     std::string label = std::string(kPrompts[c.question]) + " answered " + c.typed.back();
@@ -92,7 +92,7 @@ TEST(ConfigDialogue, RefusedAnswerAsksTheSameQuestionOnTheNextRow) {
     std::vector<std::string> answers = typicalAnswers();
     answers.resize(c.question);
     answers.insert(answers.end(), c.typed.begin(), c.typed.end() - 1);
-    MemoryHost host;
+    MemoryConsole host;
     host.keys.type(typed(answers));
     host.run(runConfigDialogue);  // ends when the keys run out, at the last refusal's retry
     std::string prompt = kPrompts[c.question];
@@ -108,13 +108,13 @@ TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
   answers[1] = "d";
   answers[2] = "14400";
   answers.insert(answers.begin() + 3, "19200");
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(typed({answers.begin(), answers.begin() + 4}));
   host.run(runConfigDialogue);
   EXPECT_EQ(host.row(7).substr(0, 33), "Enter communications speed: 14400");
   EXPECT_EQ(host.row(8).substr(0, 31), "Enter actual modem speed: 19200");
 
-  MemoryHost whole;
+  MemoryConsole whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
   std::vector<std::string> file = fileLines(whole.files.files["VORTELIX.CFG"]).value();
@@ -123,7 +123,7 @@ TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
 }
 
 TEST(ConfigDialogue, TypicalRunWritesBothFilesAndCompletes) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(typed(typicalAnswers()));
   RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitCompleted);
@@ -141,7 +141,7 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
   std::vector<std::string> answers = typicalAnswers();
   answers.pop_back();
   for (const char* refused : {"0", "27", "-3", "12.5", "abc"}) answers.push_back(refused);
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(typed(answers));
   host.run(runConfigDialogue);
   EXPECT_EQ(host.row(1), kMenuRow1 + "     ");
@@ -152,7 +152,7 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
   EXPECT_EQ(host.display.clears, 2) << "start-up and menu only";
 
   answers.push_back("26");
-  MemoryHost whole;
+  MemoryConsole whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
   EXPECT_EQ(fileLines(whole.files.files["VORTELIX.CFG"]).value()[10], " 26 ");
@@ -184,7 +184,7 @@ TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
       {{Op::kClose, 2, {true, 10}}, 72, '7', true},
   };
   for (const Case& c : cases) {
-    MemoryHost host;
+    MemoryConsole host;
     host.files.files = {{"VORTELIX.CFG", "old cfg"}, {"C:\\VORTELIX.BAT", "old bat"}};
     host.files.fault = c.fault;
     host.keys.type(typed(typicalAnswers()));
@@ -201,7 +201,7 @@ TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
 }
 
 TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
-  MemoryHost host;
+  MemoryConsole host;
   host.files.files["VORTELIX.CFG"] = "old";
   std::vector<std::string> answers = typicalAnswers();
   answers.pop_back();
@@ -213,7 +213,7 @@ TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
 }
 
 TEST(ConfigDialogue, BreakAfterTheLastAnswerEndsAtTheCompletionText) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(typed(typicalAnswers())).pressBreak();
   RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitBreak);

@@ -17,7 +17,7 @@ namespace {
 
 // The files a whole run writes from these typed lines.
 std::map<std::string, std::string> filesOfRun(const std::string& keys) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(keys);
   EXPECT_EQ(host.run(runConfigDialogue).exitStatus, kExitCompleted) << keys;
   return host.files.files;

@@ -62,7 +62,7 @@ TEST(ProtocolMenu, ShowsTheTwentySixProtocolsUnderTheirNumbers) {
   auto entry = [&](int n, size_t width) {
     return padded("(" + std::to_string(n) + ")", 5) + padded(names[n - 1], width);
   };
-  MemoryHost host;
+  MemoryConsole host;
   host.console.screen.openScreen();
   showProtocolMenu(host.console);
   for (int r = 1; r <= 13; ++r) {

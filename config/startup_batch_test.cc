@@ -32,7 +32,7 @@ TEST(StartupBatch, PathAndLinesFollowThePositionsOfTheAnswer) {
   for (const BatchCase& c : cases) {
     std::vector<std::string> answers = typicalAnswers();
     answers[5] = c.programDir;
-    MemoryHost host;
+    MemoryConsole host;
     host.keys.type(typed(answers));
     host.run(runConfigDialogue);
     ASSERT_TRUE(host.files.files.count(c.path)) << c.programDir;

@@ -8,8 +8,50 @@
 #include "failure_tables.h"
 #include "number_text.h"
 #include "path_text.h"
+#include "platform.h"
 
 namespace vx {
+
+namespace {
+
+int failureForSystemCode(int code) {
+  switch (code) {
+    case 2: return kFailureNoSuchDrive;
+    case 3: return kFailurePathNotFound;
+    case 4: return kFailureTooManyOpenFiles;
+    case 5: return kFailureAccessDenied;
+    case 8: return kFailureSystemOutOfMemory;
+    case 15: return kFailureNoSuchDrive;
+    case 16: return kFailureAccessDenied;
+    case 17: return kFailureNotSameDevice;
+    case 18: return kFailureNoSuchDrive;
+    default: return kFailureOtherFileError;  // 0, 1, 6, 7, 9 to 14, and codes above 18 (as 0)
+  }
+}
+
+int failureForDeviceCode(int code) {
+  switch (code) {
+    case 0: return kFailureWriteProtected;
+    case 1: return kFailureDeviceError;
+    case 2: return kFailureDeviceNotReady;
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11: return kFailureWriteFault;
+    case 9: return kFailureOutOfPaper;
+    case 12: return kFailureDeviceError;
+    default: return kFailureOtherFileError;  // 3, 5, and 13 to 15
+  }
+}
+
+}  // namespace
+
+int failureForDosError(DosError error) {
+  if (error.diskFull) return kFailureDiskFull;
+  return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
+}
 
 int programLocation(const CallSite& where) {
   std::string_view name = baseNameOf(where.file);

@@ -1,11 +1,13 @@
 // Failures that end a run: every one goes through runFailure, which unwinds
-// to the frame, where the report is shown.
+// to runProgram, where the report is shown.
 #pragma once
 
 #include <optional>
 #include <string>
 
 namespace vx {
+
+struct DosError;
 
 // The place of a call in the source. As a default argument, `= {}`, it is
 // the caller's place.
@@ -16,7 +18,7 @@ struct CallSite {
   int line;
 };
 
-// Thrown by runFailure; caught by the frame.
+// Thrown by runFailure; caught by runProgram.
 struct ProgramFailure {
   int failure = 0;          // 1 to 255
   int location = 0;         // see programLocation
@@ -34,6 +36,9 @@ int programLocation(const CallSite& where);
 // The same, with what lies behind the failure in words: what was being done,
 // to which file or question, and why it could not be.
 [[noreturn]] void runFailure(int failure, CallSite where, std::string explanation);
+
+// The failure number for a host file error (the DOS system and device tables).
+int failureForDosError(DosError error);
 
 // The failure report as the screen shows it: "Error", the failure number and
 // the location each in the number text form, " at pgm-ctr:" between them.

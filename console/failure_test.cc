@@ -56,7 +56,7 @@ std::set<int> failuresOfTheCode() {
     std::feraiseexcept(raised);
     failures.insert(takePendingArithmeticFailure().value_or(0));
   }
-  MemoryHost host;
+  MemoryConsole host;
   OutputFiles& files = host.console.files;
   const struct {
     int named;

@@ -17,9 +17,6 @@
 
 namespace vx {
 
-// The failure number for a host file error (the DOS system and device tables).
-int failureForDosError(DosError error);
-
 // The lines of a file as fileNewLine ends them, without their line ends;
 // nothing when a line ends otherwise or bytes follow the last line end.
 std::optional<std::vector<std::string>> fileLines(std::string_view bytes);

@@ -229,12 +229,6 @@ inline std::string wholeFileTooLarge() {
   return "it holds more than " + std::to_string(kMaxWholeFileBytes) + " bytes";
 }
 
-// The file name under which a replacement is written beside `fileName` until
-// it takes the name's place: a leading dot (hidden where that hides), at most
-// 200 characters of the name, a dot and 8 letters or digits from
-// `randomBits`, so that two runs at once do not meet.
-std::string replacementFileName(std::string_view fileName, uint64_t randomBits);
-
 // A standard stream that refused a write: "standard output" or "standard
 // error", and the system's words for why.
 struct StreamFailure {

@@ -1,4 +1,5 @@
-// The frame of a run: everything between the start and the exit status.
+// The dialogue's run on the console, from openScreen to endProgram, and how
+// its end is told.
 #pragma once
 
 #include "console.h"

@@ -20,7 +20,7 @@ class ProgramTest : public ::testing::Test {
   RunEnd run(void (*dialogue)(Console&)) { return host_.run(dialogue); }
   std::string row(int r) const { return host_.row(r); }
 
-  MemoryHost host_;
+  MemoryConsole host_;
   MemoryDisplay& display_ = host_.display;
   MemoryKeys& keys_ = host_.keys;
   MemoryFileSystem& files_ = host_.files;
@@ -101,7 +101,7 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
   });
   EXPECT_EQ(result.exitStatus, kExitFailure);
   EXPECT_EQ(result.report.rfind("Error 14 at pgm-ctr: 9", 0), 0u)
-      << result.report << ": the frame's own place, in program.cc";
+      << result.report << ": runProgram's own place, in program.cc";
   EXPECT_EQ(row(2).substr(0, 10), "Error 14  ");
   EXPECT_EQ(files_.files["OUT"], "old");
   EXPECT_TRUE(display_.closed);

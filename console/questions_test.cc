@@ -19,7 +19,7 @@ TEST(AskChoice, LettersInEitherCaseAndKeywordsExactly) {
       {"modem\rMODEM \rmd\r\rd\r", "DIRECT"},
   };
   for (auto [typed, keyword] : cases) {
-    MemoryHost host;
+    MemoryConsole host;
     host.keys.type(typed);
     EXPECT_EQ(askChoice(host.console.input, "? ", {{'M', "MODEM"}, {'D', "DIRECT"}}), keyword)
         << typed;
@@ -28,14 +28,14 @@ TEST(AskChoice, LettersInEitherCaseAndKeywordsExactly) {
 }
 
 TEST(AskWholeNumber, AskedAgainUntilAWholeNumberInTheRange) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("0\r5\r2.5\rtwo\r-1\r4\r");
   EXPECT_EQ(askWholeNumber(host.console.input, "? ", 1, 4), 4);
   EXPECT_EQ(host.row(6), "? 4" + std::string(77, ' ')) << "the sixth answer, on the sixth row";
 }
 
 TEST(AskWholeNumber, ANumberTooLargeIsFailure6AtTheCallersPlace) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("1E39\r");
   int line = __LINE__ + 2;
   try {
@@ -48,7 +48,7 @@ TEST(AskWholeNumber, ANumberTooLargeIsFailure6AtTheCallersPlace) {
 }
 
 TEST(Screens, BannerAndCompletion) {
-  MemoryHost host;
+  MemoryConsole host;
   showBanner(host.console.screen, {"TITLE", "V"}, 1);
   EXPECT_EQ(host.row(2).substr(0, 6), "TITLE ");
   EXPECT_EQ(host.row(3).substr(0, 2), "V ");

@@ -1,6 +1,6 @@
-#include <string>
+#include "replacement_name.h"
 
-#include "platform.h"
+#include <string>
 
 namespace vx {
 

@@ -11,9 +11,9 @@ constexpr int kExitUsage = 2;
 constexpr int kExitHangUp = 129;  // the terminal or console window closed
 constexpr int kExitBreak = 130;   // the shell's status for an interrupt
 
-// The end of a run. Thrown to unwind a run to its frame (a break, a signal,
+// The end of a run. Thrown to unwind a run to runProgram (a break, a signal,
 // input that ended), which closes files and gives the screen back; returned
-// by the frame for every way the run ends.
+// by runProgram for every way the run ends.
 struct RunEnd {
   int exitStatus = kExitCompleted;
   std::string notice;  // one line for standard error, or empty

@@ -17,7 +17,7 @@ std::string quoted(std::string_view text) {
 void RunNotes::refused(std::string_view typed, std::string_view question) {
   if (!scripted) return;
   if (refusals_.size() == kRefusalsSaid) {
-    ++refusalsUncounted_;
+    ++refusalsNotListed_;
     return;
   }
   refusals_.push_back("the answer " + quoted(typed) + " is refused by " + quoted(question) +
@@ -30,8 +30,8 @@ void RunNotes::placed(std::string dosName, std::string hostPath) {
 
 std::vector<std::string> RunNotes::answerLines() const {
   std::vector<std::string> lines = refusals_;
-  if (refusalsUncounted_ > 0) {
-    lines.push_back(std::to_string(refusalsUncounted_) + " more answers were refused");
+  if (refusalsNotListed_ > 0) {
+    lines.push_back(std::to_string(refusalsNotListed_) + " more answers were refused");
   }
   return lines;
 }

@@ -35,7 +35,7 @@ class RunNotes {
 
  private:
   std::vector<std::string> refusals_;
-  int refusalsUncounted_ = 0;
+  int refusalsNotListed_ = 0;
   std::vector<PlacedFile> placed_;
   std::string notPlaced_;
 };

@@ -14,14 +14,14 @@ namespace {
 
 constexpr const char* kCountPrompt = "Enter number of filenames to be entered (100 MAX): ";
 
-int rowsStartingWith(const MemoryHost& host, const std::string& text) {
+int rowsStartingWith(const MemoryConsole& host, const std::string& text) {
   int count = 0;
   for (int r = 1; r <= 24; ++r) count += host.row(r).compare(0, text.size(), text) == 0;
   return count;
 }
 
 TEST(UploadList, CountsThatAreAskedAgain) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("0\r-1\r101\r2.5\rnone\r\r");
   host.run(runUploadListDialogue);  // ends when the keys run out
   EXPECT_EQ(rowsStartingWith(host, kCountPrompt), 7);
@@ -34,7 +34,7 @@ TEST(UploadList, CountsThatAreAskedAgain) {
 
 TEST(UploadList, CountsOf100AreAccepted) {
   for (const char* count : {"100", "1E2", "99.9999999"}) {
-    MemoryHost host;
+    MemoryConsole host;
     std::string keys = std::string(count) + "\r";
     std::string expected;
     for (int i = 1; i <= 100; ++i) {
@@ -48,7 +48,7 @@ TEST(UploadList, CountsOf100AreAccepted) {
 }
 
 TEST(UploadList, RunOfTwoWithACorrectionAndARefusal) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\ry\r");
   host.run(runUploadListDialogue);
   EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
@@ -58,7 +58,7 @@ TEST(UploadList, RunOfTwoWithACorrectionAndARefusal) {
 }
 
 TEST(UploadList, ScreenAfterTheSecondClearing) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\r");  // ends at the last confirmation
   host.run(runUploadListDialogue);
   const char* rows[] = {
@@ -83,14 +83,14 @@ TEST(UploadList, ScreenAfterTheSecondClearing) {
 }
 
 TEST(UploadList, NamesAreWrittenAsAskTextGivesThem) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("5\r  a,b\ry\r\"c,d\"\ry\r\ry\r***\ry\rtrail  \r Y\r");
   host.run(runUploadListDialogue);
   EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
 }
 
 TEST(UploadList, ConfirmationsThatAreRefused) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("1\rX\ryes\rY \r\rN\r");
   host.run(runUploadListDialogue);  // "N" asks for name 1 again; then the keys run out
   EXPECT_EQ(rowsStartingWith(host, "Entry OK(Y/N)? "), 4);
@@ -98,7 +98,7 @@ TEST(UploadList, ConfirmationsThatAreRefused) {
 }
 
 TEST(UploadList, CountOfOneAsksOneName) {
-  MemoryHost host;
+  MemoryConsole host;
   host.files.files["BATCHFLE"] = "a longer list\r\nthat was here\r\n***\r\n";
   host.keys.type("1\rONLY\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted);
@@ -106,7 +106,7 @@ TEST(UploadList, CountOfOneAsksOneName) {
 }
 
 TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type("1E39\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
   EXPECT_EQ(host.row(6), std::string(80, ' ')) << "the report starts on a fresh row";
@@ -115,7 +115,7 @@ TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
 }
 
 TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
-  MemoryHost host;
+  MemoryConsole host;
   host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
   host.files.spaceLeft = 12;
   host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
@@ -136,7 +136,7 @@ TEST(UploadList, DiskFaultsWhileWritingTheList) {
       {{Op::kClose, 1, {false, 0, true}}, 61}, {{Op::kClose, 1, {true, 10}}, 72},
   };
   for (auto [fault, failure] : cases) {
-    MemoryHost host;
+    MemoryConsole host;
     host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
     host.files.fault = fault;
     host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
@@ -152,7 +152,7 @@ TEST(UploadList, DiskFaultsWhileWritingTheList) {
 }
 
 TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
-  MemoryHost host;
+  MemoryConsole host;
   host.files.files["BATCHFLE"] = "old";
   host.keys.type("1\rNEW\r").pressBreak().type("y\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitBreak);
@@ -161,7 +161,7 @@ TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
 
 // BATCHFLE as a run writes it from these keys; nothing when the run fails.
 std::optional<std::string> listOfRun(const std::string& keys) {
-  MemoryHost host;
+  MemoryConsole host;
   host.keys.type(keys);
   if (host.run(runUploadListDialogue).exitStatus != kExitCompleted) return std::nullopt;
   return readDosFile(host.files, "BATCHFLE");

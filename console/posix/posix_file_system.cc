@@ -15,6 +15,7 @@
 
 #include "ascii.h"
 #include "path_text.h"
+#include "replacement_name.h"
 #include "safe_text.h"
 #include "signals.h"
 

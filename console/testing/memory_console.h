@@ -181,9 +181,10 @@ std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_vi
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
 
-// A whole in-memory host for one run.
-struct MemoryHost {
-  explicit MemoryHost(int width = 80) : display(width) {}
+// A console of in-memory parts for one run of a dialogue, without the run
+// frame around it (MemoryPlatform is the host for that).
+struct MemoryConsole {
+  explicit MemoryConsole(int width = 80) : display(width) {}
 
   RunEnd run(void (*dialogue)(Console&)) { return runProgram(console, dialogue); }
   std::string row(int r) const { return rowText(console.screen.state(), r); }

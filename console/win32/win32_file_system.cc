@@ -5,6 +5,7 @@
 
 #include "ascii.h"
 #include "path_text.h"
+#include "replacement_name.h"
 #include "safe_text.h"
 #include "win32_control.h"
 #include "win32_mappings.h"
