@@ -229,6 +229,17 @@ inline std::string wholeFileTooLarge() {
   return "it holds more than " + std::to_string(kMaxWholeFileBytes) + " bytes";
 }
 
+// Adds `piece`, read of a file taken whole, to `bytes`. Beyond
+// kMaxWholeFileBytes the bytes are dropped, `reason` says why and the answer
+// is false: reading should stop there, one byte past the limit.
+inline bool takeWithinTheLimit(std::string& bytes, std::string_view piece, std::string& reason) {
+  bytes.append(piece);
+  if (bytes.size() <= kMaxWholeFileBytes) return true;
+  bytes.clear();
+  reason = wholeFileTooLarge();
+  return false;
+}
+
 // A standard stream that refused a write: "standard output" or "standard
 // error", and the system's words for why.
 struct StreamFailure {

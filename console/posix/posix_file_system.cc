@@ -129,12 +129,7 @@ int readToTheEnd(int fd, bool fifo, std::string& bytes, std::string& reason) {
       return ENXIO;
     }
     if (n == 0) return 0;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > kMaxWholeFileBytes) {
-      bytes.clear();
-      reason = wholeFileTooLarge();
-      return EFBIG;
-    }
+    if (!takeWithinTheLimit(bytes, {buffer, static_cast<size_t>(n)}, reason)) return EFBIG;
   }
 }
 

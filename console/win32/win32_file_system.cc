@@ -81,12 +81,7 @@ DWORD readToTheEnd(HANDLE file, std::string& bytes, std::string& reason) {
       return refusedWith(error, reason);
     }
     if (n == 0) return 0;
-    bytes.append(buffer, n);
-    if (bytes.size() > kMaxWholeFileBytes) {
-      bytes.clear();
-      reason = wholeFileTooLarge();
-      return ERROR_FILE_TOO_LARGE;
-    }
+    if (!takeWithinTheLimit(bytes, {buffer, n}, reason)) return ERROR_FILE_TOO_LARGE;
   }
 }
 
