@@ -152,7 +152,11 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
       size_t breakAt = c.keys.find('\x03');
       s.type(c.keys.substr(0, breakAt));
       if (breakAt != std::string::npos) {
-        EXPECT_TRUE(eventually([&] { return s.unreadInput() == 0; }));
+        // Taken once the log shows the last of them echoed.
+        size_t lineStart = c.keys.rfind('\r', breakAt);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        std::string lastLine = c.keys.substr(lineStart, breakAt - lineStart);
+        EXPECT_TRUE(eventually([&] { return readFile(logs / "log").ends_with(lastLine); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         s.type(c.keys.substr(breakAt));
       }
