@@ -234,6 +234,12 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
     d.write("VORTELIX.CFG", kTypicalConfigFile);
     o.outputPath = "/dev/full";
   };
+  // The file read must take neither closed descriptor, or the answers would
+  // be written to it.
+  auto answersWithInputAndOutputClosed = [](PtySession::Options& o, const ScratchDirectory& d) {
+    d.write("VORTELIX.CFG", kTypicalConfigFile);
+    o.closedInput = o.closedOutput = true;
+  };
   auto dumb = [](PtySession::Options& o, const ScratchDirectory&) {
     o.environment = {"TERM=dumb"};
   };
@@ -269,6 +275,16 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
        written,
        kCompleted,
        "-"},
+      {"standard input and output closed, the answers",
+       Streams::kPipes,
+       {"--answers"},
+       "",
+       answersWithInputAndOutputClosed,
+       0,
+       false,
+       configOnly,
+       "-",
+       ""},
       {"help on a full device",
        Streams::kPipes,
        {"--help"},

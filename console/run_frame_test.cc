@@ -174,6 +174,25 @@ TEST_F(RunFrameTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes)
   }
 }
 
+// On a host whose names ignore case, a mount spelt in another case or with
+// the other separator holds the file all the same.
+TEST_F(RunFrameTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\memory", false}, {"c:\\MEMORY", false}, {"C:/Memory/", false},
+      {"c:\\", false},       {"C:\\mem", true},
+  };
+  for (auto [directory, warned] : cases) {
+    MemoryPlatform fresh;
+    fresh.files = MemoryDirectories(true, "C:\\memory");
+    fresh.readable["C:\\d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog", "--dosbox=C:\\d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitCompleted) << fresh.error;
+    EXPECT_EQ(fresh.error.find("DOSBox will not see it") != std::string::npos, warned)
+        << directory << ": " << fresh.error;
+  }
+}
+
 TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
   struct Case {
     std::vector<const char*> arguments;
