@@ -102,8 +102,11 @@ TEST_F(VxconfigTerminal, RefusedAnswersScrollTheTextAreaAndKeepRow25) {
     std::string refusals;
     for (int i = 0; i < 30; ++i) refusals += std::to_string(5 + i) + "\r";
     s->type(refusals);
-    ASSERT_TRUE(s->waitUntil([&] { return s->row(23).find(": 34") != std::string::npos; }))
-        << s->screenText();
+    // The last refusal's row and the question asked again below it can come
+    // in more than one read: wait for both.
+    ASSERT_TRUE(s->waitUntil([&] {
+      return s->row(23).find(": 34") != std::string::npos && s->cursor() == std::make_pair(24, 71);
+    })) << s->screenText();
     EXPECT_EQ(s->row(24), padded(kComPrompt));
     EXPECT_EQ(s->row(1), padded(std::string(kComPrompt) + "12")) << "title scrolled away";
     if (rows == 25) {

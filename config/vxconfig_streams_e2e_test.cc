@@ -472,14 +472,15 @@ TEST(VxconfigStreams, AfterFgTheQuestionIsShownOnTheKeysTerminalOnly) {
   ASSERT_TRUE(s.waitUntil([&] { return s.output().find("[stopped]") != std::string::npos; }))
       << s.screenText();
   s.type("\r");  // the helper's fg
-  // The question as tee showed it, and again below the shell's lines.
+  // The question as tee showed it, and again below the shell's lines, with
+  // the answer so far and the cursor after it (which may come in a later read).
   int row = 0;
   ASSERT_TRUE(s.waitUntil([&] {
     int seen = 0;
     for (int r = 1; r <= 25; ++r) {
       if (s.row(r).rfind(kComPrompt, 0) == 0 && ++seen == 2) row = r;
     }
-    return row > 0;
+    return row > 0 && s.cursor() == std::make_pair(row, 73);
   })) << s.screenText();
   EXPECT_EQ(s.row(row), padded(std::string(kComPrompt) + "ab")) << s.screenText();
   EXPECT_EQ(s.cursor(), std::make_pair(row, 73)) << "typing goes on after the answer";
