@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -85,6 +86,9 @@ struct PosixDisk : PosixHostFiles, DriveFileSystem {
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
+  explicit PosixFileSystemTest(ScratchDirectory::Reach reach = ScratchDirectory::Reach::kThisUser)
+      : scratch_(reach) {}
+
   // Writes `text` under the DOS name and closes it: the failure, or 0.
   int writeWhole(std::string_view dosName, std::string_view text) {
     return writeWholeFile(disk_, dosName, text);
@@ -107,6 +111,18 @@ class PosixFileSystemTest : public ::testing::Test {
   std::string dir_ = scratch_.path();
   PosixDisk disk_{dir_};
   OutputFiles files_{disk_};
+};
+
+// For steps taken as another user, who must reach the scratch directory
+// whatever TMPDIR is.
+class PosixFileSystemAsNobody : public PosixFileSystemTest {
+ protected:
+  PosixFileSystemAsNobody() : PosixFileSystemTest(ScratchDirectory::Reach::kEveryUser) {}
+  void SetUp() override {
+    if (scratch_.reachedByEveryUser()) return;
+    if (std::getenv("CI")) FAIL() << "neither /tmp nor /var/tmp is a directory every user reaches";
+    GTEST_SKIP() << "neither /tmp nor /var/tmp is a directory every user reaches";
+  }
 };
 
 TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeUnderItsOwnNameAndPermissions) {
@@ -315,7 +331,7 @@ TEST_F(PosixFileSystemTest, TheExactCaseIsTakenWhenNamesDifferOnlyInCase) {
 
 // A directory that may be searched but not listed: a name in it is found
 // when spelt exactly, and one that is not is no "path not found".
-TEST_F(PosixFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
+TEST_F(PosixFileSystemAsNobody, ADirectoryThatCannotBeListedIsStillSearched) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user who cannot list a directory";
   for (const char* sub : {"SUB", "Other"}) {
     scratch_.makeDirectory(std::string("pub/") + sub);
@@ -336,6 +352,49 @@ TEST_F(PosixFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
     return reason.ends_with(": cannot list " + dir_ + "/pub: Permission denied") ? 0 : 1;
   });
   EXPECT_EQ(said, 0) << "the reason names the directory that could not be listed";
+}
+
+// In a directory anyone may write, without the sticky bit, a file that the
+// user may not write is not replaced, though a new file could take its name.
+TEST_F(PosixFileSystemAsNobody, AFileThatMayNotBeWrittenIsNotReplacedInADirectoryOpenToAll) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a file another user runs into";
+  chmod(dir_.c_str(), 0777);
+  scratch_.write("VORTELIX.CFG", "root's");
+  chmod((dir_ + "/VORTELIX.CFG").c_str(), 0644);
+  int said = asNobody([&] {
+    ProgramFailure failure = failureWriting(disk_, "VORTELIX.CFG", "nobody's");
+    return failure.failure != 75                                   ? 1
+           : !failure.explanation.ends_with(": Permission denied") ? 2
+                                                                   : 0;
+  });
+  EXPECT_EQ(said, 0) << "1: not failure 75, 2: another reason";
+  EXPECT_EQ(scratch_.read("VORTELIX.CFG"), "root's");
+  struct stat info {};
+  ASSERT_EQ(stat((dir_ + "/VORTELIX.CFG").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+  EXPECT_EQ(scratch_.names(), Names{"VORTELIX.CFG"});
+}
+
+// A directory that may be written and searched but not read cannot be
+// flushed: the file is put in place all the same, and its place may not
+// survive a crash (failure 72).
+TEST_F(PosixFileSystemAsNobody, AFileInADirectoryThatCannotBeReadIsPutInPlaceUnflushed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user who cannot read a directory";
+  scratch_.makeDirectory("DROP");
+  scratch_.write("DROP/BATCHFLE", "old");
+  ASSERT_EQ(chown((dir_ + "/DROP/BATCHFLE").c_str(), nobody().pw_uid, nobody().pw_gid), 0);
+  chmod(dir_.c_str(), 0755);
+  chmod((dir_ + "/DROP").c_str(), 0333);
+  int said = asNobody([&] {
+    ProgramFailure failure = failureWriting(disk_, "DROP\\BATCHFLE", "new");
+    std::string words = " is in place, but its place may not survive a crash: Permission denied";
+    return failure.failure != 72 ? 1 : !failure.explanation.ends_with(words) ? 2 : 0;
+  });
+  EXPECT_EQ(said, 0) << "1: not failure 72, 2: another reason";
+  EXPECT_EQ(scratch_.read("DROP/BATCHFLE"), "new");
+  EXPECT_EQ(scratch_.names(), Names{"DROP"});
+  auto entries = std::filesystem::directory_iterator(dir_ + "/DROP");
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "nothing left beside it";
 }
 
 // A device or FIFO written in place: its handle is gone after the close.
@@ -628,7 +687,7 @@ TEST_F(PosixFileSystemTest, AFailedCloseSaysWhetherTheNewFileIsInPlace) {
 // The host errors of the README's table, each provoked for real where this
 // host's file calls can meet it, injected into a rename where they cannot be
 // made to happen: the DOS error and the system's words for it.
-TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
+TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
   struct Outcome {
     std::optional<DosError> error;
     std::string reason;

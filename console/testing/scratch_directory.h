@@ -1,9 +1,11 @@
-// For tests: a fresh directory under /tmp, removed with everything in it.
+// For tests: a fresh directory, removed with everything in it.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,7 +16,27 @@ namespace vx {
 
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
+  enum class Reach : uint8_t {
+    kThisUser,   // under TMPDIR, which may be private
+    kEveryUser,  // under /tmp or /var/tmp, for steps taken as another user
+  };
+
+  // Under TMPDIR when no directory open to every user can be had.
+  explicit ScratchDirectory(Reach reach = Reach::kThisUser) {
+    if (reach == Reach::kEveryUser) {
+      for (const char* base : {"/tmp", "/var/tmp"}) {
+        struct stat info {};
+        if (stat(base, &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IXOTH) == 0) {
+          continue;
+        }
+        std::string pattern = std::string(base) + "/vx-test.XXXXXX";
+        if (mkdtemp(pattern.data())) {
+          path_ = pattern;
+          reachedByEveryUser_ = true;
+          return;
+        }
+      }
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "vx-test.XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
@@ -26,6 +48,8 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::string& path() const { return path_; }
+  // Whether another user can reach it, once its own mode lets them.
+  bool reachedByEveryUser() const { return reachedByEveryUser_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
   bool exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
@@ -53,6 +77,7 @@ class ScratchDirectory {
 
  private:
   std::string path_;
+  bool reachedByEveryUser_ = false;
 };
 
 }  // namespace vx
