@@ -178,8 +178,9 @@ TEST_F(VxconfigTerminal, EditingKeysOnALongAnswer) {
   ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, start); }));
   EXPECT_EQ(s->row(row).substr(start - 1), std::string(20, ' '));
 
-  // Tab, F1, Right, Home, Delete, F5, a UTF-8 character: nothing.
-  s->type("\t\x1bOP\x1b[C\x1b[H\x1b[3~\x1b[15~\xc3\xa9");
+  // Tab, F1, Right, Home, Delete, F5, a UTF-8 character, Ctrl-S: nothing,
+  // and the output goes on.
+  s->type("\t\x1bOP\x1b[C\x1b[H\x1b[3~\x1b[15~\xc3\xa9\x13");
   s->type("DL");
   ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(row, start + 2); }));
   EXPECT_EQ(s->row(row).substr(start - 1), padded("DL", 20));
@@ -188,6 +189,21 @@ TEST_F(VxconfigTerminal, EditingKeysOnALongAnswer) {
   s->type("\r" + typed({rest.begin() + 4, rest.end()}));
   EXPECT_EQ(s->waitExit(), 0);
   EXPECT_NE(dir_.read("VORTELIX.CFG").find("\r\nDL\r\n"), std::string::npos);
+}
+
+// The erase character is the terminal's own, whatever stty made it.
+TEST_F(VxconfigTerminal, TheTerminalsEraseCharacterErases) {
+  PtySession::Options o = options();
+  o.arguments = {"-c", "stty erase ^X && exec '" + std::string(PROGRAM_PATH) + "'"};
+  PtySession s("/bin/sh", o);
+  ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+  s.type("12\x18\r");
+  ASSERT_TRUE(s.waitForText("Enter Communications Mode")) << s.screenText();
+  EXPECT_EQ(s.row(5), padded(std::string(kComPrompt) + "1"));
+  std::vector<std::string> rest = typicalAnswers();
+  s.type(typed({rest.begin() + 1, rest.end()}));
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(dir_.read("VORTELIX.CFG").substr(0, 5), " 1 \r\n");
 }
 
 TEST_F(VxconfigTerminal, InterruptInTheMiddleOfAnAnswer) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -162,16 +163,41 @@ TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
   expectTerminalGivenBack(*s);
 }
 
+// Keys typed in one go with Ctrl-Z are the program's after it continues,
+// under a parent that does not read the terminal meanwhile.
+TEST_F(VxconfigEnding, KeysTypedWithTheSuspendAreTakenAfterIt) {
+  auto s = start(JOB_CONTROL_SHELL, {"-u", PROGRAM_PATH});
+  s->type("ab\x1a");
+  ASSERT_TRUE(s->waitForText("[stopped]")) << s->screenText();
+  kill(s->pid(), SIGUSR1);  // the helper's fg
+  ASSERT_TRUE(showsAnswer(*s, "ab")) << s->screenText();
+  s->type("\x03");
+  EXPECT_EQ(s->waitExit(), 130);
+}
+
+// The break and a terminating signal end a run whose screen output waits on a
+// pipe that nobody reads, at once, and the interrupted write is no failure.
 TEST_F(VxconfigEnding, SignalEndsARunBlockedWritingToAPipeNobodyReads) {
-  std::string refusals;
-  for (int i = 0; i < 3000; ++i) refusals += "9\n";  // each asks again: output without end
-  UnreadRun run = startWithUnreadOutput(PROGRAM_PATH, refusals, options());
-  for (int waited = 0; waited < 1000 && !outputFull(run); ++waited) usleep(10000);
-  ASSERT_TRUE(outputFull(run)) << "the program should be blocked writing by now";
-  usleep(100000);  // and surely blocked
-  kill(run.pid, SIGTERM);
-  EXPECT_EQ(finish(run, std::chrono::seconds(5)), 128 + SIGTERM);
-  EXPECT_TRUE(dir_.names().empty());
+  ScratchDirectory logs;
+  for (auto [signal, status] : {std::pair{SIGTERM, 128 + SIGTERM}, std::pair{SIGINT, 130}}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::string refusals;
+    for (int i = 0; i < 3000; ++i) refusals += "9\n";  // each asks again: output without end
+    PtySession::Options o = options();
+    o.errorPath = logs / "errors";
+    UnreadRun run = startWithUnreadOutput(PROGRAM_PATH, refusals, o);
+    for (int waited = 0; waited < 1000 && !outputFull(run); ++waited) usleep(10000);
+    ASSERT_TRUE(outputFull(run)) << "the program should be blocked writing by now";
+    usleep(100000);  // and surely blocked
+    kill(run.pid, signal);
+    EXPECT_EQ(finish(run, std::chrono::seconds(5)), status);
+    // The refused answers, and no failed write.
+    std::regex said(
+        "(vxconfig: the answer \"9\" is refused by [^\n]*, which is asked again\n){0,10}"
+        "(vxconfig: [0-9]+ more answers were refused\n)?");
+    EXPECT_TRUE(std::regex_match(logs.read("errors"), said)) << logs.read("errors");
+    EXPECT_TRUE(dir_.names().empty());
+  }
 }
 
 TEST_F(VxconfigEnding, ClosedStandardOutputAndAFailureReportOnStandardError) {

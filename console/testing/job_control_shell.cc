@@ -5,8 +5,10 @@
 // process of a job), the terminal comes back to this helper, which writes
 // "[stopped]" and waits for a line; then it gives the terminal back and continues the
 // program, as `fg` does. The terminal's modes are left as the program leaves
-// them, so a test sees what the program itself restored. Exits with the
-// program's status, 128 + N when signal N ended it.
+// them, so a test sees what the program itself restored. With "-u" before
+// PROGRAM it reads nothing while the program is stopped but continues it on
+// SIGUSR1, so that keys typed ahead are still there for the program. Exits
+// with the program's status, 128 + N when signal N ended it.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,10 +50,17 @@ bool groupStopped(pid_t group) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool continueOnSignal = argc > 1 && strcmp(argv[1], "-u") == 0;
+  if (continueOnSignal) ++argv, --argc;
   if (argc < 2) return 2;
   signal(SIGTTOU, SIG_IGN);  // taking the terminal back from the background
+  sigset_t continueSignal;
+  sigemptyset(&continueSignal);
+  sigaddset(&continueSignal, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &continueSignal, nullptr);  // taken by sigwait only
   pid_t child = fork();
   if (child == 0) {
+    sigprocmask(SIG_UNBLOCK, &continueSignal, nullptr);
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
@@ -70,8 +79,12 @@ int main(int argc, char** argv) {
     tcsetpgrp(STDIN_FILENO, getpgrp());
     const char kStopped[] = "[stopped]\n";
     if (write(STDOUT_FILENO, kStopped, sizeof kStopped - 1) < 0) return 125;
+    int signal = 0;
     char line[256];
-    if (read(STDIN_FILENO, line, sizeof line) <= 0) return 125;
+    if (continueOnSignal ? sigwait(&continueSignal, &signal) != 0
+                         : read(STDIN_FILENO, line, sizeof line) <= 0) {
+      return 125;
+    }
     tcsetpgrp(STDIN_FILENO, child);
     kill(-child, SIGCONT);
   }
