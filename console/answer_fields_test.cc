@@ -74,6 +74,7 @@ TEST(NumberField, OverflowBeyondTheLargestNumber) {
   EXPECT_FALSE(numberField("3.5E38"));
   EXPECT_FALSE(numberField("-3.5E38"));
   EXPECT_FALSE(numberField("1E39"));
+  EXPECT_FALSE(numberField(".000000000000000001E324")) << "exponent digits at their limit";
   EXPECT_EQ(*numberField("340282356779733661637539395458142568448"), 0) << "mantissa too long";
   EXPECT_EQ(*numberField("3.4E38"), 3.4e38f);
   EXPECT_EQ(*numberField("3.40282356E38"), std::numeric_limits<float>::max());

@@ -34,16 +34,20 @@ TEST(AskWholeNumber, AskedAgainUntilAWholeNumberInTheRange) {
   EXPECT_EQ(host.row(6), "? 4" + std::string(77, ' ')) << "the sixth answer, on the sixth row";
 }
 
+// Too large, and one whose exponent is at the limit of its digits while the
+// fraction brings it within the limit of the value's.
 TEST(AskWholeNumber, ANumberTooLargeIsFailure6AtTheCallersPlace) {
-  MemoryConsole host;
-  host.keys.type("1E39\r");
-  int line = __LINE__ + 2;
-  try {
-    askWholeNumber(host.console.input, "? ", 1, 4);
-    ADD_FAILURE() << "no failure";
-  } catch (const ProgramFailure& failure) {
-    EXPECT_EQ(failure.failure, 6);
-    EXPECT_EQ(failure.location % 1000, line);
+  for (const char* typed : {"1E39\r", ".000000000000000001E324\r"}) {
+    MemoryConsole host;
+    host.keys.type(typed);
+    int line = __LINE__ + 2;
+    try {
+      askWholeNumber(host.console.input, "? ", 1, 4);
+      ADD_FAILURE() << "no failure: " << typed;
+    } catch (const ProgramFailure& failure) {
+      EXPECT_EQ(failure.failure, 6) << typed;
+      EXPECT_EQ(failure.location % 1000, line) << typed;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "failure.h"
@@ -139,11 +140,17 @@ TEST_F(ScreenTest, ColourOutsideTheRangeIsFailure5AndChangesNothing) {
 }
 
 TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
-  keys_.pressBreak().type("typed ahead");
-  keys_.waitKey();  // the break is pressed once the keys before it are taken: none
-  EXPECT_THROW(screen_.printText("never"), RunEnd);
-  EXPECT_EQ(row(1), std::string(80, ' '));
-  EXPECT_EQ(keys_.keysLeft(), 0u) << "keys typed ahead are discarded";
+  const std::pair<const char*, std::function<void()>> prints[] = {
+      {"printText", [&] { screen_.printText("never"); }},
+      {"printNumber", [&] { screen_.printNumber(26); }},
+  };
+  for (const auto& [name, print] : prints) {
+    keys_.pressBreak().type("typed ahead");
+    keys_.waitKey();  // the break is pressed once the keys before it are taken: none
+    EXPECT_THROW(print(), RunEnd) << name;
+    EXPECT_EQ(row(1), std::string(80, ' ')) << name;
+    EXPECT_EQ(keys_.keysLeft(), 0u) << name << ": keys typed ahead are discarded";
+  }
 }
 
 TEST_F(ScreenTest, FailureReportStartsOnAFreshRowInLightGrey) {
