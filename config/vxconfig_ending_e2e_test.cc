@@ -1,6 +1,6 @@
 // How a vxconfig run ends, as a user and a script see it: signals, the break
 // key with more keys behind it, a hang-up, a suspend under a job-control
-// parent, output that nobody reads, closed standard streams.
+// parent, output that nobody reads.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -198,23 +198,6 @@ TEST_F(VxconfigEnding, SignalEndsARunBlockedWritingToAPipeNobodyReads) {
     EXPECT_TRUE(std::regex_match(logs.read("errors"), said)) << logs.read("errors");
     EXPECT_TRUE(dir_.names().empty());
   }
-}
-
-TEST_F(VxconfigEnding, ClosedStandardOutputAndAFailureReportOnStandardError) {
-  PtySession::Options o = options();
-  o.closedOutput = true;
-  std::vector<std::string> answers = typicalAnswers();
-  answers[5] = "\\COMM";  // the batch file's directory is missing: failure 76
-  PipedRun run = runWithPipes(PROGRAM_PATH, typed(answers), o);
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errorOutput.rfind("vxconfig: Error 76 at pgm-ctr: 7", 0), 0u) << run.errorOutput;
-  size_t reportEnd = run.errorOutput.find('\n');
-  EXPECT_EQ(run.errorOutput.substr(reportEnd + 1), "vxconfig: VORTELIX.CFG was written to " +
-                                                       dir_ / "VORTELIX.CFG" +
-                                                       ", but \\C\\VORTELIX.BAT was not\n")
-      << "the report, then what it left in place";
-  EXPECT_EQ(dir_.names(), std::vector<std::string>{"VORTELIX.CFG"});
-  EXPECT_EQ(dir_.read("VORTELIX.CFG").find("Error"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -97,17 +98,19 @@ enum class Streams : uint8_t {
   kFullErrorPipe,   // keys from a file, standard error a full pipe nobody reads
 };
 
+void none(PtySession::Options&, const ScratchDirectory&) {}
+
 struct StreamCase {
   const char* name;
   Streams streams;
-  std::vector<std::string> arguments;
-  std::string keys;  // for a terminal, as typed; else the input's bytes
-  std::function<void(PtySession::Options&, const ScratchDirectory&)> arrange;
-  int status;  // the exit status, or 128 + the signal
-  bool bySignal;
-  std::map<std::string, std::string> files;  // every file of the directory, byte for byte
-  std::string outputTail;                    // the end of the screen's text; "-" unread
-  std::string errorOutput;                   // all of standard error; "-" unread
+  std::vector<std::string> arguments = {};
+  std::string keys = {};  // for a terminal, as typed; else the input's bytes
+  std::function<void(PtySession::Options&, const ScratchDirectory&)> arrange = none;
+  int status = 0;  // the exit status, or 128 + the signal
+  bool bySignal = false;
+  std::map<std::string, std::string> files = {};  // every file of the directory, byte for byte
+  std::optional<std::string> outputTail = {};     // the end of the screen's text, if read
+  std::optional<std::string> errorOutput = {};    // all of standard error, if read
 };
 
 struct Outcome {
@@ -115,8 +118,6 @@ struct Outcome {
   bool bySignal = false;
   std::string output, errorOutput;
 };
-
-void none(PtySession::Options&, const ScratchDirectory&) {}
 
 // Waits until `done` holds, at most five seconds.
 bool eventually(const std::function<bool()>& done) {
@@ -180,7 +181,6 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
       outcome.status = s.waitExit();
       outcome.bySignal = s.endedBySignal();
       outcome.output = s.output();
-      outcome.errorOutput = "-";
       break;
     }
     case Streams::kFullErrorPipe: {
@@ -192,7 +192,6 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
       int errors = dup(unread.output);  // read only once the run has ended
       outcome.status = finish(unread, std::chrono::seconds(5));
       outcome.bySignal = outcome.status > 128;
-      outcome.output = "-";
       fcntl(errors, F_SETFL, O_NONBLOCK);
       std::string taken;
       char buffer[4096];
@@ -245,188 +244,139 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
   };
   std::string typical = lines(typicalAnswers());
   const StreamCase cases[] = {
-      {"standard input closed",
-       Streams::kPipes,
-       {},
-       typical,
-       closed(&PtySession::Options::closedInput),
-       1,
-       false,
-       {},
-       std::string(kComPrompt) + "\n",
-       "vxconfig: the input ended before the last answer, at " + std::string(kComQuestion) + "\n"},
-      {"standard output closed, the batch file fails",
-       Streams::kPipes,
-       {"-v"},
-       lines(batchFileFails()),
-       closed(&PtySession::Options::closedOutput),
-       1,
-       false,
-       configBeforeFailure,
-       "-",
-       "vxconfig: VORTELIX.CFG written to {dir}/VORTELIX.CFG\n" + failed},
-      {"standard error closed, an answer refused",
-       Streams::kPipes,
-       {"-v"},
-       "9\n" + typical,
-       closed(&PtySession::Options::closedError),
-       0,
-       false,
-       written,
-       kCompleted,
-       "-"},
-      {"standard input and output closed, the answers",
-       Streams::kPipes,
-       {"--answers"},
-       "",
-       answersWithInputAndOutputClosed,
-       0,
-       false,
-       configOnly,
-       "-",
-       ""},
-      {"help on a full device",
-       Streams::kPipes,
-       {"--help"},
-       "",
-       toFull(&PtySession::Options::outputPath),
-       1,
-       false,
-       {},
-       "-",
-       fullOutput},
-      {"the version on a full device",
-       Streams::kPipes,
-       {"--version"},
-       "",
-       toFull(&PtySession::Options::outputPath),
-       1,
-       false,
-       {},
-       "-",
-       fullOutput},
-      {"the answers on a full device",
-       Streams::kPipes,
-       {"--answers"},
-       "",
-       withConfig,
-       1,
-       false,
-       configOnly,
-       "-",
-       fullOutput},
-      {"the screen on a full device",
-       Streams::kPipes,
-       {},
-       "9\n" + typical,
-       toFull(&PtySession::Options::outputPath),
-       1,
-       false,
-       written,
-       "-",
-       refusal + fullOutput},
-      {"the screen on a full device, the batch file fails",
-       Streams::kPipes,
-       {},
-       lines(batchFileFails()),
-       toFull(&PtySession::Options::outputPath),
-       1,
-       false,
-       configBeforeFailure,
-       "-",
-       failed + fullOutput},
-      {"standard error on a full device",
-       Streams::kPipes,
-       {"-v"},
-       "9\n" + typical,
-       toFull(&PtySession::Options::errorPath),
-       1,
-       false,
-       written,
-       kCompleted,
-       "-"},
-      {"the log ends at the failure report",
-       Streams::kPipes,
-       {},
-       lines(batchFileFails()),
-       none,
-       1,
-       false,
-       configBeforeFailure,
-       "\nError 76  at pgm-ctr: <config/startup_batch.cc> \n",
-       failed},
-      {"the input ends, an answer refused before",
-       Streams::kPipes,
-       {},
-       "9\n2\nm\n",
-       none,
-       1,
-       false,
-       {},
-       "Enter actual modem speed: \n",
-       refusal + "vxconfig: the input ended before the last answer, at \"Enter actual modem "
-                 "speed:\"\n"},
-      {"the log ends at a break",
-       Streams::kKeysOnTerminal,
-       {},
-       "2\rm\r96\x03",
-       none,
-       130,
-       true,
-       {},
-       "Enter actual modem speed: 96\n",
-       ""},
-      {"the quit key is only a key",
-       Streams::kKeysOnTerminal,
-       {},
-       "2\x1c" + typed(typicalAnswers()).substr(1),
-       none,
-       0,
-       false,
-       written,
-       kCompleted,
-       ""},
-      {"refusals typed at the terminal are not listed",
-       Streams::kKeysOnTerminal,
-       {},
-       "9\r0\r" + typed(typicalAnswers()),
-       none,
-       0,
-       false,
-       written,
-       kCompleted,
-       ""},
-      {"a dumb terminal keeps the report in the line",
-       Streams::kTerminal,
-       {},
-       typed(batchFileFails()),
-       dumb,
-       1,
-       false,
-       configBeforeFailure,
-       "Error 76  at pgm-ctr: <config/startup_batch.cc> \r\n" +
-           std::regex_replace(failed, std::regex("\n"), "\r\n"),
-       "-"},
-      {"a crash gives the terminal back",
-       Streams::kTerminal,
-       {},
-       std::string("ab\0", 3),
-       none,
-       128 + SIGABRT,
-       true,
-       {},
-       "b" + std::string(kGiveBack) + "\x1b[5H\r\n",
-       "-"},
-      {"a signal while the last lines wait",
-       Streams::kFullErrorPipe,
-       {"-v"},
-       "9\n" + typical,
-       none,
-       128 + SIGTERM,
-       true,
-       written,
-       "-",
-       ""},
+      {.name = "standard input closed",
+       .streams = Streams::kPipes,
+       .keys = typical,
+       .arrange = closed(&PtySession::Options::closedInput),
+       .status = 1,
+       .outputTail = std::string(kComPrompt) + "\n",
+       .errorOutput = "vxconfig: the input ended before the last answer, at " +
+                      std::string(kComQuestion) + "\n"},
+      {.name = "standard output closed, the batch file fails",
+       .streams = Streams::kPipes,
+       .arguments = {"-v"},
+       .keys = lines(batchFileFails()),
+       .arrange = closed(&PtySession::Options::closedOutput),
+       .status = 1,
+       .files = configBeforeFailure,
+       .errorOutput = "vxconfig: VORTELIX.CFG written to {dir}/VORTELIX.CFG\n" + failed},
+      {.name = "standard output closed, the batch file fails, answers ended by CR",
+       .streams = Streams::kPipes,
+       .keys = typed(batchFileFails()),
+       .arrange = closed(&PtySession::Options::closedOutput),
+       .status = 1,
+       .files = configBeforeFailure,
+       .errorOutput = failed},
+      {.name = "standard error closed, an answer refused",
+       .streams = Streams::kPipes,
+       .arguments = {"-v"},
+       .keys = "9\n" + typical,
+       .arrange = closed(&PtySession::Options::closedError),
+       .files = written,
+       .outputTail = kCompleted},
+      {.name = "standard input and output closed, the answers",
+       .streams = Streams::kPipes,
+       .arguments = {"--answers"},
+       .arrange = answersWithInputAndOutputClosed,
+       .files = configOnly,
+       .errorOutput = ""},
+      {.name = "help on a full device",
+       .streams = Streams::kPipes,
+       .arguments = {"--help"},
+       .arrange = toFull(&PtySession::Options::outputPath),
+       .status = 1,
+       .errorOutput = fullOutput},
+      {.name = "the version on a full device",
+       .streams = Streams::kPipes,
+       .arguments = {"--version"},
+       .arrange = toFull(&PtySession::Options::outputPath),
+       .status = 1,
+       .errorOutput = fullOutput},
+      {.name = "the answers on a full device",
+       .streams = Streams::kPipes,
+       .arguments = {"--answers"},
+       .arrange = withConfig,
+       .status = 1,
+       .files = configOnly,
+       .errorOutput = fullOutput},
+      {.name = "the screen on a full device",
+       .streams = Streams::kPipes,
+       .keys = "9\n" + typical,
+       .arrange = toFull(&PtySession::Options::outputPath),
+       .status = 1,
+       .files = written,
+       .errorOutput = refusal + fullOutput},
+      {.name = "the screen on a full device, the batch file fails",
+       .streams = Streams::kPipes,
+       .keys = lines(batchFileFails()),
+       .arrange = toFull(&PtySession::Options::outputPath),
+       .status = 1,
+       .files = configBeforeFailure,
+       .errorOutput = failed + fullOutput},
+      {.name = "standard error on a full device",
+       .streams = Streams::kPipes,
+       .arguments = {"-v"},
+       .keys = "9\n" + typical,
+       .arrange = toFull(&PtySession::Options::errorPath),
+       .status = 1,
+       .files = written,
+       .outputTail = kCompleted},
+      {.name = "the log ends at the failure report",
+       .streams = Streams::kPipes,
+       .keys = lines(batchFileFails()),
+       .status = 1,
+       .files = configBeforeFailure,
+       .outputTail = "\nError 76  at pgm-ctr: <config/startup_batch.cc> \n",
+       .errorOutput = failed},
+      {.name = "the input ends, an answer refused before",
+       .streams = Streams::kPipes,
+       .keys = "9\n2\nm\n",
+       .status = 1,
+       .outputTail = "Enter actual modem speed: \n",
+       .errorOutput = refusal +
+                      "vxconfig: the input ended before the last answer, at \"Enter actual modem "
+                      "speed:\"\n"},
+      {.name = "the log ends at a break",
+       .streams = Streams::kKeysOnTerminal,
+       .keys = "2\rm\r96\x03",
+       .status = 130,
+       .bySignal = true,
+       .outputTail = "Enter actual modem speed: 96\n",
+       .errorOutput = ""},
+      {.name = "the quit key is only a key",
+       .streams = Streams::kKeysOnTerminal,
+       .keys = "2\x1c" + typed(typicalAnswers()).substr(1),
+       .files = written,
+       .outputTail = kCompleted,
+       .errorOutput = ""},
+      {.name = "refusals typed at the terminal are not listed",
+       .streams = Streams::kKeysOnTerminal,
+       .keys = "9\r0\r" + typed(typicalAnswers()),
+       .files = written,
+       .outputTail = kCompleted,
+       .errorOutput = ""},
+      {.name = "a dumb terminal keeps the report in the line",
+       .streams = Streams::kTerminal,
+       .keys = typed(batchFileFails()),
+       .arrange = dumb,
+       .status = 1,
+       .files = configBeforeFailure,
+       .outputTail = "Error 76  at pgm-ctr: <config/startup_batch.cc> \r\n" +
+                     std::regex_replace(failed, std::regex("\n"), "\r\n")},
+      {.name = "a crash gives the terminal back",
+       .streams = Streams::kTerminal,
+       .keys = std::string("ab\0", 3),
+       .status = 128 + SIGABRT,
+       .bySignal = true,
+       .outputTail = "b" + std::string(kGiveBack) + "\x1b[5H\r\n"},
+      {.name = "a signal while the last lines wait",
+       .streams = Streams::kFullErrorPipe,
+       .arguments = {"-v"},
+       .keys = "9\n" + typical,
+       .status = 128 + SIGTERM,
+       .bySignal = true,
+       .files = written,
+       .errorOutput = ""},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,13 +387,13 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
     std::map<std::string, std::string> files;
     for (const std::string& name : dir.names()) files[name] = dir.read(name);
     EXPECT_EQ(files, c.files);
-    if (c.outputTail != "-") {
-      EXPECT_TRUE(std::regex_search(outcome.output, pattern(c.outputTail, dir.path(), false)))
+    if (c.outputTail) {
+      EXPECT_TRUE(std::regex_search(outcome.output, pattern(*c.outputTail, dir.path(), false)))
           << outcome.output.substr(outcome.output.size() -
                                    std::min<size_t>(outcome.output.size(), 300));
     }
-    if (c.errorOutput != "-") {
-      EXPECT_TRUE(std::regex_search(outcome.errorOutput, pattern(c.errorOutput, dir.path(), true)))
+    if (c.errorOutput) {
+      EXPECT_TRUE(std::regex_search(outcome.errorOutput, pattern(*c.errorOutput, dir.path(), true)))
           << outcome.errorOutput;
     }
   }
