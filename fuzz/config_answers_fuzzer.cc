@@ -1,29 +1,10 @@
-// The --answers reader of VORTELIX.CFG: a file it takes gives answers that,
-// answered in a run, write that file again byte for byte, every answer
-// taken; a file it refuses is refused with a reason.
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <string_view>
-
+// The --answers reader of VORTELIX.CFG, checked by running its answers.
+#include "answers_fuzz.h"
 #include "config_dialogue.h"
 #include "config_file.h"
-#include "memory_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string answers, error;
-  if (!vx::answersForConfigFile(bytes, answers, error)) {
-    if (error.empty()) std::abort();
-    return 0;
-  }
-  std::replace(answers.begin(), answers.end(), '\n', '\r');
-  vx::MemoryConsole host;
-  host.keys.type(answers);
-  host.run(vx::runConfigDialogue);
-  // The batch file comes after, where the answers may lead it nowhere.
-  if (host.files.files["VORTELIX.CFG"] != bytes) std::abort();
-  if (host.keys.keysLeft() != 0) std::abort();
+  vx::checkAnswersWriteTheFileAgain(vx::answersForConfigFile, vx::runConfigDialogue, "VORTELIX.CFG",
+                                    data, size);
   return 0;
 }
