@@ -1,5 +1,6 @@
 // quildrop driven by arbitrary keys: no crash, the screen's invariants hold,
-// and BATCHFLE appears only once the last name was confirmed, complete.
+// BATCHFLE appears only once the last name was confirmed, complete, and
+// --answers can read it back.
 #include <string>
 
 #include "dialogue_fuzz.h"
@@ -14,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (run.files.size() != 1 || !run.files.count("BATCHFLE")) std::abort();
   std::vector<std::string> lines = vx::crlfLines(run.files["BATCHFLE"]);
   if (lines.size() < 2 || lines.size() > 101 || lines.back() != "***") std::abort();
+  std::string answers, error;
+  if (!vx::answersForListFile(run.files["BATCHFLE"], answers, error)) std::abort();
   return 0;
 }

@@ -1,9 +1,11 @@
 // vxconfig driven by arbitrary keys: no crash, the screen's invariants hold,
-// and files appear only once the last answer was accepted, complete.
+// files appear only once the last answer was accepted, complete, and
+// --answers can read back the VORTELIX.CFG written.
 #include <set>
 #include <string>
 
 #include "config_dialogue.h"
+#include "config_file.h"
 #include "dialogue_fuzz.h"
 #include "run_end.h"
 
@@ -39,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (run.files.empty()) return 0;
   if (!run.files.count("VORTELIX.CFG")) std::abort();
   checkConfigFile(run.files["VORTELIX.CFG"]);
+  std::string answers, error;
+  if (!vx::answersForConfigFile(run.files["VORTELIX.CFG"], answers, error)) std::abort();
   // A fault while writing the batch file leaves the configuration alone in place.
   if (run.files.size() != 2 && !run.faultFired) std::abort();
   for (const auto& [path, content] : run.files) {
