@@ -46,7 +46,7 @@ expect("${help}" "${no_short}" "OPTIONS does not name -v" "a short option the pa
 changed(no_variable "${page}" ".B VORTELIX_DOSBOX_CONF" ".B VX_CONF")
 expect("${help}" "${no_variable}" "ENVIRONMENT does not name VORTELIX_DOSBOX_CONF"
        "a variable the page lacks")
-changed(no_key "${page}" ".B Ctrl\\-C" ".B Ctrl\\-X")
+changed(no_key "${page}" "Ctrl\\-C" "Ctrl\\-X")
 expect("${help}" "${no_key}" "KEYS does not name Ctrl-C" "a key the page lacks")
 changed(extra_status "${page}" ".SH \"EXIT STATUS\"\n" ".SH \"EXIT STATUS\"\n.TP\n.B 3\nNew.\n")
 expect("${help}" "${extra_status}" "has 3" "a status only the page has")
