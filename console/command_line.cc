@@ -91,9 +91,8 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
   }
   // The parser reorders what it is given, and keeps its place between calls.
   std::vector<std::string> copies(argv, argv + argc);
-  std::vector<char*> arguments;
-  for (std::string& copy : copies) arguments.push_back(copy.data());
-  arguments.push_back(nullptr);
+  std::vector<char*> arguments(copies.size() + 1, nullptr);
+  for (size_t i = 0; i < copies.size(); ++i) arguments[i] = copies[i].data();
   optind = 0;
   opterr = 0;
   for (;;) {
