@@ -2,12 +2,14 @@
 #include "config_file.h"
 #include "host.h"
 #include "program_help.h"
-#include "version.h"
 
 namespace {
 
 constexpr vx::ProgramInfo kInfo = {
-    "vxconfig", "vxconfig " VX_RELEASE, vx::kProgramUsage, "VORTELIX.CFG", vx::answersForConfigFile,
+    "vxconfig",
+    vx::kProgramUsage,
+    "VORTELIX.CFG",
+    vx::answersForConfigFile,
 };
 
 }  // namespace

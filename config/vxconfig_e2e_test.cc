@@ -437,11 +437,13 @@ TEST_F(VxconfigTerminal, CommandLine) {
   o.arguments = {"--version"};
   PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output,
-            "vxconfig " VX_RELEASE
-            "\nCopyright 2026 the VORTELIX set-up kit contributors\n"
-            "Released under the MIT licence (see LICENSE); there is no warranty.\n");
-  for (const char* help : {"--help", "-h", "/?"}) {
+  EXPECT_EQ(version.output, "vxconfig (VORTELIX set-up kit) " VX_VERSION
+                            "\nCopyright 2026 the VORTELIX set-up kit contributors.\n"
+                            "License MIT: see " VX_LICENCE_FILE
+                            ".\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n");
+  for (const char* help : {"--help", "-h", "--he", "-vh"}) {
     o.arguments = {help};
     PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
     EXPECT_EQ(run.exitStatus, 0) << help;
@@ -450,7 +452,13 @@ TEST_F(VxconfigTerminal, CommandLine) {
   o.arguments = {"--colour"};
   PipedRun bad = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(bad.exitStatus, 2);
-  EXPECT_NE(bad.errorOutput.find("'--colour'"), std::string::npos);
+  EXPECT_EQ(bad.errorOutput,
+            "vxconfig: unrecognized option '--colour'\n"
+            "Try 'vxconfig --help' for more information.\n");
+  o.arguments = {"/?"};
+  PipedRun slash = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(slash.exitStatus, 2) << "an operand on this host";
+  EXPECT_EQ(slash.errorOutput.rfind("vxconfig: extra operand '/?'\n", 0), 0u) << slash.errorOutput;
   EXPECT_FALSE(dir_.exists("VORTELIX.CFG"));
 }
 

@@ -130,14 +130,12 @@ TEST_F(Reads, AnswersReadVortelixCfgWithoutWaitingAndUpToTheLimit) {
   }
 }
 
-TEST_F(Reads, HelpNamesTheLimit) {
-  PtySession::Options o;
-  o.arguments = {"--help"};
-  PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_NE(run.output.find("at most " + std::to_string(kMaxWholeFileBytes) + " bytes"),
+TEST_F(Reads, TheManualPageNamesTheLimit) {
+  std::ifstream file(MANUAL_PAGE, std::ios::binary);
+  std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(page.find("at most " + std::to_string(kMaxWholeFileBytes) + " bytes"),
             std::string::npos)
-      << run.output;
+      << MANUAL_PAGE;
 }
 
 #if !VX_SANITIZED

@@ -84,6 +84,13 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
                 " is not there";
        }},
       {53, nothing,
+       [](ScratchDirectory&) { return std::vector<std::string>{"VORTELIX_DRIVE_C=gone"}; },
+       "C:\\COMM",
+       [](const ScratchDirectory& d) {
+         return "cannot create C:\\VORTELIX.BAT: the drive's directory " + d / "gone" +
+                " is not there";
+       }},
+      {53, nothing,
        [](ScratchDirectory&) {
          return std::vector<std::string>{"VORTELIX_DRIVE_C=/x/\x1B]0;title\a"};
        },
@@ -350,14 +357,15 @@ TEST(VxconfigScripted, AFileOutsideEveryMountOfTheDosboxFileIsWarnedOf) {
 TEST(VxconfigScripted, DosboxWithoutAFileIsAUsageError) {
   ScratchDirectory d;
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--dosbox="}, std::vector<std::string>{"--dosbox"}}) {
+       {std::vector<std::string>{"--dosbox="}, std::vector<std::string>{"--dosbox"},
+        std::vector<std::string>{"-v", "--dos"}}) {
     PtySession::Options o = options(d);
     o.arguments = arguments;
     PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.errorOutput,
-              "vxconfig: --dosbox needs the name of a DOSBox configuration file (try 'vxconfig "
-              "--help')\n");
+              "vxconfig: option '--dosbox' requires an argument\n"
+              "Try 'vxconfig --help' for more information.\n");
   }
 }
 

@@ -2,9 +2,10 @@
 // typical run typed in a pseudo-terminal writes the same files as the Linux
 // program, Ctrl-C ends it with nothing written whatever it waits on, piped
 // answers do the same, names beyond ASCII, attributes and a target held by
-// another process are served, and a console the program owns stays open
-// until a key. Started straight from a terminal, Wine's program owns its
-// console, as after a double-click; under "cmd /c" it does not. Run by
+// another process are served, and the console of a program that Explorer
+// started stays open until a key. Explorer cannot be driven here: a stand-in
+// of its name starts the program as its child. Started straight from a
+// terminal, Wine's program has no parent; under "cmd /c" it has cmd. Run by
 // tools/test-windows, which names the Windows build in VX_WINDOWS_BUILD and
 // gives Wine a prefix of its own, booted once, in WINEPREFIX.
 #include <fcntl.h>
@@ -88,12 +89,12 @@ class VxconfigUnderWine : public ::testing::Test {
                        std::chrono::seconds(30));
   }
 
-  // The last screen stays until a key; the key ends the run with its status.
-  static int closeHeldWindow(PtySession& s) {
-    bool held = s.waitForText("Press any key to close this window");
-    EXPECT_TRUE(held) << s.screenText();
-    if (held) s.type("x");
-    return s.waitExit();
+  // The program started with `arguments` by a parent named explorer.exe.
+  PtySession::Options underExplorer(std::vector<std::string> arguments) {
+    PtySession::Options options = options_;
+    options.arguments = {build_ + "/console/win32/stand_in/explorer.exe", program_};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    return options;
   }
   // Whether a process other than this one has `path` open: Wine's server or
   // the program, once the program has come to open it.
@@ -131,7 +132,8 @@ TEST_F(VxconfigUnderWine, TypicalRunInAConsoleWritesTheSameFiles) {
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   EXPECT_NE(s.screenText().find("VORTELIX Configuration program"), std::string::npos);
   typeAll(s, typicalAnswers());
-  EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
+  EXPECT_EQ(s.waitExit(), 0) << s.screenText();
+  EXPECT_EQ(s.screenText().find("Press any key"), std::string::npos) << "no parent: not held";
   EXPECT_EQ(read(work_ / "VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(read(work_ / "VORTELIX.CFG").size(), 89u);
   EXPECT_EQ(read(driveC_ / "VORTELIX.BAT"), kTypicalBatchFile);
@@ -216,9 +218,7 @@ TEST_F(VxconfigUnderWine, CtrlCWhileTheDosboxConfigurationIsReadEndsWith130) {
 TEST_F(VxconfigUnderWine, CtrlCAtTheWindowHeldBeforeARunKeepsItsStatus) {
   for (const char* argument : {"--bogus", "--dosbox=no-such.conf"}) {
     SCOPED_TRACE(argument);
-    PtySession::Options options = options_;
-    options.arguments = {program_, argument};
-    PtySession s(wine_, options);
+    PtySession s(wine_, underExplorer({argument}));
     ASSERT_TRUE(s.waitUntil(
         [&] {
           return s.screenText().find("Press any key to close this window") != std::string::npos;
@@ -342,8 +342,10 @@ TEST_F(VxconfigUnderWine, NoColorDrawsInTheConsolesOwnColours) {
   }
 }
 
-TEST_F(VxconfigUnderWine, AnOwnedConsoleStaysOpenAfterAFailureReportUntilAKey) {
-  PtySession s(wine_, withEnvironment({"VORTELIX_DRIVE_C=C:\\no-such-directory"}));
+TEST_F(VxconfigUnderWine, ExplorersConsoleStaysOpenAfterAFailureReportUntilAKey) {
+  PtySession::Options options = underExplorer({});
+  options.environment.push_back("VORTELIX_DRIVE_C=C:\\no-such-directory");
+  PtySession s(wine_, options);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   typeAll(s, typicalAnswers());
   ASSERT_TRUE(s.waitForText("Press any key to close this window")) << s.screenText();
@@ -354,8 +356,12 @@ TEST_F(VxconfigUnderWine, AnOwnedConsoleStaysOpenAfterAFailureReportUntilAKey) {
   EXPECT_TRUE((cell.foreground == 7 || cell.foreground == -1) && cell.background <= 0)
       << cell.foreground << " on " << cell.background;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  s.type("\x03");  // keeps the run's status
+  s.type("x");
   EXPECT_EQ(s.waitExit(), 1) << s.screenText();
+  // A line end after the key: what comes next starts on a line of its own.
+  auto [endRow, endColumn] = s.cursor();
+  EXPECT_EQ(endRow, row + 1) << s.screenText();
+  EXPECT_EQ(endColumn, 1) << s.screenText();
   (void)column;
 }
 

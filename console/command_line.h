@@ -12,9 +12,8 @@ namespace vx {
 
 struct ProgramInfo {
   const char* name;
-  const char* version;  // the first line --version prints: the name and the release
-  const char* usage;    // what --help prints before the keys and exit statuses
-  const char* file;     // the DOS name of the file whose answers --answers prints
+  const char* usage;  // what --help prints, whole
+  const char* file;   // the DOS name of the file whose answers --answers prints
   // The answers, one a line, that give `bytes` as `file` again, or false
   // with what is wrong in `error`.
   bool (*answersFor)(std::string_view bytes, std::string& answers, std::string& error);
@@ -26,13 +25,16 @@ struct CommandLine {
   bool answers = false;      // --answers: print the answers of the file there, run nothing
 };
 
-// "--help", "-h" and "/?" print the usage, "--version" the version
-// line, the copyright and the licence, to standard output; "--dosbox FILE" (or "--dosbox=FILE")
-// names the DOSBox configuration whose mount lines map the drives; "-v" or "--verbose" and
-// "--answers" set `options`; any other argument, and a --dosbox without a
-// FILE, is named in an error on standard error. Returns the exit status when
-// the program is not to run (0 after help or version, 2 after an error),
-// nothing when it is to run with `options`.
+// Parses the options as GNU tools do (getopt_long): long ones abbreviated
+// where that is unambiguous, short ones bundled, "--" ending them. "-h" or
+// "--help" (and "/?" where the host has it so) prints the usage, "--version"
+// the version, the copyright and the licence, to standard output, at once;
+// "--dosbox FILE" (or "--dosbox=FILE") names the DOSBox configuration whose
+// mount lines map the drives; "-v" or "--verbose" and "--answers" set
+// `options`. Anything else, an operand included, is said on standard error
+// in the words of GNU tools. Returns the exit status when the program is not
+// to run (0 after help or version, 2 after an error), nothing when it is to
+// run with `options`.
 std::optional<int> handleCommandLine(int argc, const char* const* argv, const ProgramInfo& info,
                                      CommandLine& options, System& system);
 

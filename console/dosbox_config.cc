@@ -52,9 +52,7 @@ int driveOf(std::string_view word) {
 
 std::string hostDirectory(const std::string& path, std::string_view home, std::string_view base) {
   if (path == "~" || path.rfind("~/", 0) == 0) return std::string(home) + path.substr(1);
-  bool absolute = (!path.empty() && (path.front() == '/' || path.front() == '\\')) ||
-                  (path.size() >= 2 && path[1] == ':');  // a Windows drive
-  if (absolute) return path;
+  if (isAbsolutePath(path)) return path;
   return std::string(base) + '/' + path;
 }
 

@@ -1,5 +1,6 @@
 #include "drive_map.h"
 
+#include "path_text.h"
 #include "safe_text.h"
 
 namespace vx {
@@ -14,7 +15,8 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
     std::string name = "VORTELIX_DRIVE_";
     name += static_cast<char>('A' + drive);
     if (auto value = system.environment(name); value && !value->empty()) {
-      drives.mapped[drive] = *value;
+      // Taken from the working directory, and named so in what is said of it.
+      drives.mapped[drive] = isAbsolutePath(*value) ? *value : system.absolutePath(*value);
       drives.kinds[drive] = MountKind::kDirectory;
     }
   }

@@ -11,6 +11,10 @@ inline constexpr std::string_view kEitherSeparator = "/\\";
 
 bool isSeparator(char c);
 
+// Whether a host path stands on its own: it starts at a root, or with a
+// Windows drive.
+bool isAbsolutePath(std::string_view path);
+
 // The directory that holds the last name of `path`: "." when `path` has no
 // separator, the separator alone when the name stands in the root.
 std::string directoryOf(std::string_view path, std::string_view separators = kEitherSeparator);

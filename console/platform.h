@@ -276,10 +276,8 @@ class System {
   // written as plain text included: standard output when both did; nothing
   // when neither did.
   virtual std::optional<StreamFailure> streamFailure() = 0;
-  // What --help says after the program's own usage: the keys, the exit
-  // statuses and the environment as this host serves them (on a real host,
-  // the build's copy of doc/host/<host>/help.txt).
-  virtual std::string_view usageNotes() = 0;
+  // Whether "/?" asks for help, as on Windows.
+  virtual bool slashQuestionIsHelp() = 0;
 };
 
 // The parts of one run on a host, owned by the host, and the facts about its

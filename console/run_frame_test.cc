@@ -6,11 +6,12 @@
 
 #include "memory_platform.h"
 #include "run_end.h"
+#include "version.h"
 
 namespace vx {
 namespace {
 
-constexpr ProgramInfo kInfo = {"prog", "prog V5.1", "Usage: prog [--help]", "OUT", nullptr};
+constexpr ProgramInfo kInfo = {"prog", "Usage: prog [--help]\n", "OUT", nullptr};
 
 // Asks one question and writes its answer to OUT.
 void oneQuestion(Console& console) {
@@ -29,7 +30,7 @@ void twoFiles(Console& console) {
     console.files.closeFile(1);
   }
 }
-constexpr ProgramInfo kTwoFiles = {"prog", "prog V5.1", "Usage: prog", "FIRST", nullptr};
+constexpr ProgramInfo kTwoFiles = {"prog", "Usage: prog\n", "FIRST", nullptr};
 const char* const kProgramOnly[] = {"prog"};
 
 struct RunFrameTest : ::testing::Test {
@@ -48,8 +49,9 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
     std::string output, error;
   };
   const Case cases[] = {
-      {"--version", 0, "prog V5.1\n", ""},
-      {"--bogus", 2, "", "prog: unknown argument '--bogus' (try 'prog --help')\n"},
+      {"--version", 0, "prog (VORTELIX set-up kit) " VX_VERSION "\n", ""},
+      {"--bogus", 2, "",
+       "prog: unrecognized option '--bogus'\nTry 'prog --help' for more information.\n"},
   };
   for (const Case& c : cases) {
     MemoryPlatform fresh;
@@ -64,7 +66,6 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
   }
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(host.output.rfind("Usage: prog [--help]\n", 0), 0u) << host.output;
-  EXPECT_NE(host.output.find("Exit status:"), std::string::npos);
 }
 
 TEST_F(RunFrameTest, AnsweredRunWritesItsFileAndEndsWith0) {
@@ -200,7 +201,9 @@ TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--x\x1B[2J"}, nullptr, "prog: unknown argument $'--x\\e[2J' (try 'prog --help')\n"},
+      {{"--x\x1B[2J"},
+       nullptr,
+       "prog: unrecognized option $'--x\\e[2J'\nTry 'prog --help' for more information.\n"},
       {{"--dosbox=/d\x1B]0;t\a"},
        nullptr,
        "prog: cannot read the DOSBox configuration $'/d\\e]0;t\\a': No such file or directory\n"},
@@ -322,7 +325,7 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
        {"--bogus"},
        std::string(),
        kExitUsage,
-       "prog: unknown argument '--bogus' (try 'prog --help')\n"},
+       "prog: unrecognized option '--bogus'\nTry 'prog --help' for more information.\n"},
       {"input ended",
        {},
        MemoryInput::End{},

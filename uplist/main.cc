@@ -1,12 +1,14 @@
 #include "host.h"
 #include "program_help.h"
 #include "upload_list.h"
-#include "version.h"
 
 namespace {
 
 constexpr vx::ProgramInfo kInfo = {
-    "quildrop", "quildrop " VX_RELEASE, vx::kProgramUsage, "BATCHFLE", vx::answersForListFile,
+    "quildrop",
+    vx::kProgramUsage,
+    "BATCHFLE",
+    vx::answersForListFile,
 };
 
 }  // namespace

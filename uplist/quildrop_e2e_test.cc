@@ -150,16 +150,17 @@ TEST_F(QuildropTerminal, CommandLine) {
   o.arguments = {"--version"};
   PipedRun version = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.output.rfind("quildrop ", 0), 0u);
-  EXPECT_NE(version.output.find("\nCopyright 2026 the VORTELIX set-up kit contributors\n"
-                                "Released under the MIT licence"),
+  EXPECT_EQ(version.output.rfind("quildrop (VORTELIX set-up kit) ", 0), 0u);
+  EXPECT_NE(version.output.find("\nCopyright 2026 the VORTELIX set-up kit contributors.\n"
+                                "License MIT: see "),
             std::string::npos);
   o.arguments = {"-h"};
   EXPECT_EQ(runWithPipes(PROGRAM_PATH, "", o).output.rfind("Usage: quildrop", 0), 0u);
   o.arguments = {"list.txt"};
   PipedRun bad = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(bad.exitStatus, 2);
-  EXPECT_NE(bad.errorOutput.find("'list.txt'"), std::string::npos);
+  EXPECT_EQ(bad.errorOutput,
+            "quildrop: extra operand 'list.txt'\nTry 'quildrop --help' for more information.\n");
 }
 
 // --help prints the text that the manual page and the README are checked

@@ -84,10 +84,10 @@ TEST(QuildropAnswers, AFileNoRunCouldHaveWrittenIsNamedByItsLine) {
   }
 }
 
-TEST(QuildropAnswers, VersionIsTheNameAndTheRelease) {
+TEST(QuildropAnswers, VersionIsTheNameThePackageAndTheVersion) {
   ScratchDirectory d;
-  PipedRun run = runWithPipes(PROGRAM_PATH, "", in(d, {"--version"}));
-  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "quildrop V5.1");
+  PipedRun run = runWithPipes(PROGRAM_PATH, "", in(d, {"--vers"}));
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "quildrop (VORTELIX set-up kit) 5.1.0");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "host.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "host_help.h"
 #include "host_paths.h"
 #include "plain_text_display.h"
 #include "posix_file_system.h"
@@ -70,12 +68,13 @@ class PosixHost : public Host {
     return value;
   }
 
-  // As shells have it: HOME, and the user's entry in the password database
-  // when HOME is not set.
+  // HOME, and when it is not set the user's entry in /etc/passwd, as
+  // statically linked tools find it.
   std::string homeDirectory() override {
     if (auto home = environment("HOME")) return *home;
-    const passwd* user = getpwuid(getuid());
-    return user && user->pw_dir ? user->pw_dir : "";
+    std::string passwd, reason;
+    if (readWholeFile("/etc/passwd", passwd, reason)) return "";
+    return homeInPasswd(passwd, getuid());
   }
 
   std::optional<std::string> readFile(const std::string& path, std::string& text) override {
@@ -111,7 +110,7 @@ class PosixHost : public Host {
 
   FileSystem& fileSystem() override { return files_; }
 
-  std::string_view usageNotes() override { return kHostUsageNotes; }
+  bool slashQuestionIsHelp() override { return false; }
 
   HostRun start(const DriveMap& /*drives*/, bool noColor) override {
     installSignalHandlers();

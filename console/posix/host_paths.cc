@@ -155,4 +155,23 @@ HostPath walkHostPath(const std::string& path, const std::string& drive) {
   return host;
 }
 
+std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
+  const std::string wanted = std::to_string(uid);
+  while (!passwd.empty()) {
+    size_t end = passwd.find('\n');
+    std::string_view line = passwd.substr(0, end);
+    passwd = end == std::string_view::npos ? "" : passwd.substr(end + 1);
+    std::string_view fields[7];
+    size_t count = 0;
+    while (count < 7) {
+      size_t colon = line.find(':');
+      fields[count++] = line.substr(0, colon);
+      if (colon == std::string_view::npos) break;
+      line = line.substr(colon + 1);
+    }
+    if (count == 7 && fields[2] == wanted) return std::string(fields[5]);
+  }
+  return "";
+}
+
 }  // namespace vx

@@ -60,4 +60,11 @@ HostPath walkHostPath(const std::string& path, const std::string& drive);
 // and protected-regular rules.
 bool ownerTrusted(uid_t owner, const struct stat& directory);
 
+// The home directory that the password file's text `passwd` gives user
+// `uid`: the sixth field of the first entry whose third is `uid`; empty when
+// none is. Read so, not through the C library's user database, which a
+// statically linked program could only reach through the shared libraries
+// of the very C library it was linked with.
+std::string homeInPasswd(std::string_view passwd, unsigned long uid);
+
 }  // namespace vx

@@ -885,5 +885,19 @@ TEST(DosErrorFor, HostErrorsOntoTheDosTables) {
   EXPECT_EQ(failureForDosError(dosErrorFor(EINVAL)), 51);
 }
 
+TEST(HomeInPasswd, TheSixthFieldOfTheFirstEntryOfTheUid) {
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "me:x:1000:1000:Me,,,:/home/me:/bin/bash\n"
+      "again:x:1000:1000::/home/again:/bin/sh\n"
+      "short:x:1001:1001:/home/short\n"
+      "ten:x:10000:10000::/home/ten:/bin/sh";  // the last line without a line end
+  const std::pair<unsigned long, const char*> cases[] = {
+      {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1, ""},
+  };
+  for (auto [uid, home] : cases) EXPECT_EQ(homeInPasswd(passwd, uid), home) << uid;
+  EXPECT_EQ(homeInPasswd("", 0), "");
+}
+
 }  // namespace
 }  // namespace vx

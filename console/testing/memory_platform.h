@@ -62,7 +62,7 @@ class MemoryPlatform : public Host {
   void writeOutput(std::string_view text) override { output += text; }
   void writeError(std::string_view text) override { error += text; }
   std::optional<StreamFailure> streamFailure() override { return failedStream; }
-  std::string_view usageNotes() override { return "Exit status: as this host has them."; }
+  bool slashQuestionIsHelp() override { return slashHelp; }
 
   std::string absolutePath(const std::string& path) override { return path; }
   HostRun start(const DriveMap& drives, bool noColor) override;
@@ -91,6 +91,7 @@ class MemoryPlatform : public Host {
   bool noColor = false;
   bool finished = false;
   int holds = 0;                 // holdLastScreen() calls
+  bool slashHelp = false;        // "/?" asks for help, as on Windows
   std::optional<int> endedWith;  // the status exitStatus() was asked for
 };
 

@@ -1,11 +1,12 @@
 #include "host.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <memory>
 #include <string>
 
-#include "host_help.h"
 #include "plain_text_display.h"
 #include "run_end.h"
 #include "run_frame.h"
@@ -60,7 +61,7 @@ class WindowsHost : public Host {
     if (errorError_) return StreamFailure{"standard error", systemMessage(errorError_)};
     return std::nullopt;
   }
-  std::string_view usageNotes() override { return kHostUsageNotes; }
+  bool slashQuestionIsHelp() override { return true; }
 
   HostRun start(const DriveMap& /*drives*/, bool noColor) override {
     deferControlRequests();
@@ -114,14 +115,34 @@ class WindowsHost : public Host {
   WindowsFileSystem files_;
 };
 
-// A console that this process alone has was opened for it, as by a
-// double-click, and closes when it ends.
-bool ownsItsConsole() {
-  DWORD processes[2];
+// The file name of the process that started this one; empty when it has
+// ended or there is none (under Wine, started from a Unix shell).
+std::wstring parentProgram() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return L"";
+  DWORD self = GetCurrentProcessId();
+  DWORD parent = 0;
+  std::wstring name;
+  for (int pass = 0; pass < 2 && (pass == 0 || parent != 0); ++pass) {
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+      if (pass == 0 && entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+      if (pass == 1 && entry.th32ProcessID == parent) name = entry.szExeFile;
+    }
+  }
+  CloseHandle(snapshot);
+  return name;
+}
+
+// Explorer opened the console for this process, and it closes when the
+// program ends; a key can be read from it.
+bool windowClosesWithTheProgram() {
   DWORD mode = 0;
-  return GetConsoleProcessList(processes, 2) == 1 &&
-         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+         holdsWindowForParent(parentProgram());
 }
 
 bool isKeyPress(const INPUT_RECORD& record) {
@@ -131,7 +152,7 @@ bool isKeyPress(const INPUT_RECORD& record) {
 }
 
 void WindowsHost::holdLastScreen() {
-  if (!ownsItsConsole()) return;
+  if (!windowClosesWithTheProgram()) return;
   deferControlRequests();  // a break here keeps the status of the run
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -156,6 +177,7 @@ void WindowsHost::holdLastScreen() {
     if (!ReadConsoleInputW(input, &record, 1, &count)) break;
     if (count == 1 && isKeyPress(record)) break;
   }
+  WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
   SetConsoleMode(input, mode);
 }
 

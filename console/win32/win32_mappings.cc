@@ -1,5 +1,7 @@
 #include "win32_mappings.h"
 
+#include <cwctype>
+
 namespace vx {
 
 Key keyFromRecord(const KEY_EVENT_RECORD& record) {
@@ -101,6 +103,15 @@ std::string systemMessage(DWORD error) {
     message.pop_back();
   }
   return message;
+}
+
+bool holdsWindowForParent(std::wstring_view parentProgram) {
+  constexpr std::wstring_view kExplorer = L"explorer.exe";
+  if (parentProgram.size() != kExplorer.size()) return false;
+  for (size_t i = 0; i < kExplorer.size(); ++i) {
+    if (std::towlower(parentProgram[i]) != kExplorer[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace vx

@@ -47,6 +47,12 @@ bool worthRetrying(DWORD error, DWORD targetAttributes);
 // system's own; shorter paths as they are.
 std::wstring longPathForm(std::wstring path);
 
+// Whether a program started by `parentProgram` (the file name of its parent
+// process, empty when it has none) keeps its console window open after the
+// last screen: only Explorer's, as after a double-click, where the window
+// closes with the program. A shell's window stays open anyway.
+bool holdsWindowForParent(std::wstring_view parentProgram);
+
 // Text read from a file, in UTF-8: as it is when it is valid UTF-8, else
 // taken to be in the ANSI code page `codePage` and converted.
 std::string utf8FromFileText(std::string text, UINT codePage);

@@ -128,5 +128,21 @@ TEST(Utf8FromFileText, ValidUtf8StaysElseTheAnsiCodePage) {
   EXPECT_EQ(narrow(wide(utf8)), utf8);
 }
 
+TEST(HoldsWindowForParent, OnlyExplorerInAnyCase) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"explorer.exe", true},
+      {L"EXPLORER.EXE", true},
+      {L"Explorer.exe", true},
+      {L"cmd.exe", false},
+      {L"", false},
+      {L"explorer.exe.bak", false},
+      {L"myexplorer.exe", false},
+      {L"explorer", false},
+  };
+  for (auto [parent, holds] : cases) {
+    EXPECT_EQ(holdsWindowForParent(parent), holds) << narrow(parent);
+  }
+}
+
 }  // namespace
 }  // namespace vx
