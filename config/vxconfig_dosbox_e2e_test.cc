@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialogue_script.h"
+#include "dosbox_serial_cases.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -16,12 +17,16 @@ namespace vx {
 namespace {
 
 // A DOSBox configuration that mounts dos/ (relative: from the file's own
-// directory) as drive C and runs the batch file there, as its user would.
+// directory) as drive C and runs the batch file there, as its user would,
+// with the modem on COM2 that the typical answers want (listening on no
+// port while DOSBox runs here).
 constexpr const char* kConfiguration =
     "[sdl]\n"
     "fullscreen=false\n"
     "[mixer]\n"
     "nosound=true\n"
+    "[serial]\n"
+    "serial2=modem listenport:0\n"
     "[autoexec]\n"
     "# drive C is the VORTELIX tree\n"
     "mount c dos\n"
@@ -75,6 +80,40 @@ TEST_F(VxconfigDosbox, DosboxRunsTheBatchFileAndStartsVortelixInItsDirectory) {
   UnreadRun dosbox = startWithUnreadOutput(DOSBOX_PATH, "", o);
   EXPECT_EQ(finish(dosbox, std::chrono::seconds(60)), 0) << "DOSBox ended in time";
   EXPECT_EQ(dir_.read("dos/COMM/MARKER.TXT"), "started\r\n") << "vortelix.exe started in C:\\COMM";
+}
+
+// The table the reader is held to, read by DOSBox itself: each run writes
+// what DOSBox made of each port to S1.TXT to S4.TXT.
+TEST(DosboxItself, TakesEachSerialPortAsTheReaderDoes) {
+  if (std::string(DOSBOX_PATH).empty()) {
+    GTEST_SKIP() << "dosbox is not installed (tools/test-all installs it)";
+  }
+  ScratchDirectory dir;
+  std::vector<UnreadRun> runs;
+  for (size_t i = 0; i < std::size(kDosboxSerialCases); ++i) {
+    std::string name = "case" + std::to_string(i);
+    for (const char* sub : {"/c", "/home"}) dir.makeDirectory(name + sub);
+    std::string text =
+        std::string(kDosboxSerialCases[i].text) + "[autoexec]\nmount c " + dir / name + "/c\nc:\n";
+    for (char n = '1'; n <= '4'; ++n) {
+      text += std::string("config -get serial serial") + n + " > C:\\S" + n + ".TXT\n";
+    }
+    dir.write(name + "/dosbox.conf", text + "exit\n");
+    PtySession::Options o;
+    o.workingDirectory = dir / name;
+    o.environment = {"HOME=" + dir / name + "/home", "SDL_VIDEODRIVER=dummy",
+                     "SDL_AUDIODRIVER=dummy"};
+    o.arguments = {"-conf", dir / name + "/dosbox.conf", "-noconsole"};
+    runs.push_back(startWithUnreadOutput(DOSBOX_PATH, "", o));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const DosboxSerialCase& c = kDosboxSerialCases[i];
+    ASSERT_EQ(finish(runs[i], std::chrono::seconds(60)), 0) << c.name << ": DOSBox ended in time";
+    for (int port = 0; port < 4; ++port) {
+      std::string file = "case" + std::to_string(i) + "/c/S" + std::to_string(port + 1) + ".TXT";
+      EXPECT_EQ(dir.read(file), c.ports[port]) << c.name << ", serial" << port + 1;
+    }
+  }
 }
 
 TEST_F(VxconfigDosbox, ABadConfigurationIsNamedBeforeTheFirstQuestion) {
