@@ -189,6 +189,99 @@ TEST_F(VxconfigDosbox, WithoutHomeTheTildeIsTheUsersHomeInThePasswordDatabase) {
       << run.errorOutput;
 }
 
+// On the terminal, after the completion screen: the line answered against
+// the port the configuration makes, the files as they are without it.
+TEST_F(VxconfigDosbox, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
+  dir_.write("cable.conf", "[serial]\nserial2=nullmodem port:5000\n[autoexec]\nmount c dos\n");
+  PtySession::Options o;
+  o.workingDirectory = dir_ / "dos/work";
+  o.arguments = {"--dosbox=" + dir_ / "cable.conf"};
+  o.errorsOnTerminal = true;
+  PtySession s(PROGRAM_PATH, o);
+  ASSERT_TRUE(s.waitForText("COM2): "));
+  s.type(typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
+  std::string below;
+  for (int r = 12; r <= 25; ++r) below += s.row(r);
+  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " + dir_ / "cable.conf" +
+                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  size_t at = below.find(warning);
+  ASSERT_NE(at, std::string::npos) << s.screenText();
+  EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();
+  EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
+  EXPECT_EQ(dir_.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(dir_.read("dos/VORTELIX.BAT"), kTypicalBatchFile);
+}
+
+// A configuration with its mount lines where DOSBox does not run them, with
+// and without -v, and for quildrop as well.
+TEST_F(VxconfigDosbox, AConfigurationThatMountsNoDriveIsSaid) {
+  dir_.write("nomount.conf", "[serial]\nserial2=modem\nmount c dos\n[autoexec]\nc:\n");
+  std::string file = dir_ / "nomount.conf";
+  std::string cfg = dir_ / "dos/work/VORTELIX.CFG";
+  std::string bat = dir_ / "dos/work/VORTELIX.BAT";  // no drive C: the working directory's
+  std::string noMount =
+      "warning: " + file + " mounts no drive: its [autoexec] section has no mount line\n";
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "C:\\";
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string input, errors;
+  } cases[] = {
+      {PROGRAM_PATH,
+       {"--dosbox=" + file},
+       typed(answers),
+       "vxconfig: " + noMount + "vxconfig: warning: " + cfg + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\nvxconfig: warning: " + bat +
+           " is in no directory that " + file + " mounts: DOSBox will not see it there\n"},
+      {PROGRAM_PATH,
+       {"-v", "--dosbox=" + file},
+       typed(answers),
+       "vxconfig: " + noMount + "vxconfig: VORTELIX.CFG written to " + cfg +
+           "\nvxconfig: warning: " + cfg + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\nvxconfig: C:\\VORTELIX.BAT written to " + bat +
+           "\nvxconfig: warning: " + bat + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\n"},
+      {QUILDROP_PATH,
+       {"--dosbox=" + file},
+       "1\rC:\\A.TXT\ry\r",
+       "quildrop: " + noMount + "quildrop: warning: " + dir_ / "dos/work/BATCHFLE" +
+           " is in no directory that " + file + " mounts: DOSBox will not see it there\n"},
+  };
+  for (const auto& c : cases) {
+    PtySession::Options o;
+    o.workingDirectory = dir_ / "dos/work";
+    o.arguments = c.arguments;
+    PipedRun run = runWithPipes(c.program, c.input, o);
+    EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, c.errors) << c.program;
+  }
+}
+
+// A mount line written as a shell takes it: the failure on its drive names
+// the line, and what DOSBox makes of the quote or the variable.
+TEST_F(VxconfigDosbox, AFailureOnADriveNamesItsMountLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"'~/dos'", "; DOSBox takes only \" as a quote and expands no variables"},
+      {"$HOME/dos", "; DOSBox takes only \" as a quote and expands no variables"},
+      {"gone", ""},
+  };
+  for (const auto& [written, hint] : cases) {
+    dir_.write("shell.conf", "[autoexec]\n# drive C\nmount c " + written + "\n");
+    PipedRun run = runVxconfig(typicalAnswers(), dir_ / "shell.conf");
+    EXPECT_EQ(run.exitStatus, 1);
+    std::string explanation = ": cannot create C:\\VORTELIX.BAT: the drive's directory " +
+                              dir_ / written + " is not there; drive C is \"" + written +
+                              "\" from line 3 of " + dir_ / "shell.conf" + hint;
+    size_t at = run.errorOutput.find("vxconfig: Error 53 at pgm-ctr: ");
+    ASSERT_NE(at, std::string::npos) << run.errorOutput;
+    std::string line = run.errorOutput.substr(at, run.errorOutput.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with(explanation)) << line;
+  }
+}
+
 TEST_F(VxconfigDosbox, TheEnvironmentNamesTheConfigurationAndDriveVariablesWin) {
   dir_.makeDirectory("elsewhere");
   PtySession::Options o;

@@ -269,6 +269,30 @@ TEST_F(VxconfigUnderWine, AProfileBeyondAsciiIsTheHomeOfTheDosboxConfiguration) 
   fs::remove_all(profile, ignored);
 }
 
+// In a console: the line answered against the port the DOSBox
+// configuration makes, said once the run has ended, the files as they are
+// without it.
+TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
+  fs::create_directories(work_ / "dos" / "COMM");
+  std::ofstream(work_ / "dosbox.conf") << "[serial]\nserial2=nullmodem port:5000\n"
+                                          "[autoexec]\nmount c dos\n";
+  PtySession::Options options = options_;
+  options.arguments = {program_, "--dosbox=" + windowsName(work_ / "dosbox.conf")};
+  options.workingDirectory = (work_ / "dos" / "COMM").string();
+  PtySession s(wine_, options);
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+  typeAll(s, typicalAnswers());
+  EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
+  EXPECT_NE(s.screenText().find("CONFIGURATION COMPLETED"), std::string::npos) << s.screenText();
+  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " +
+                        windowsName(work_ / "dosbox.conf") +
+                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  std::string errors = s.errorOutput();
+  EXPECT_EQ(errors.substr(0, errors.find_first_of("\r\n")), warning) << errors;
+  EXPECT_EQ(read(work_ / "dos" / "COMM" / "VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(read(work_ / "dos" / "VORTELIX.BAT"), kTypicalBatchFile);
+}
+
 TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
   std::ofstream(driveC_ / "VORTELIX.BAT") << "old";
   PtySession::Options hide = options_;
