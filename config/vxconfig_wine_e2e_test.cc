@@ -270,8 +270,8 @@ TEST_F(VxconfigUnderWine, AProfileBeyondAsciiIsTheHomeOfTheDosboxConfiguration) 
 }
 
 // In a console: the line answered against the port the DOSBox
-// configuration makes, said once the run has ended, the files as they are
-// without it.
+// configuration makes, said below the completion screen, the files as they
+// are without it.
 TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   fs::create_directories(work_ / "dos" / "COMM");
   std::ofstream(work_ / "dosbox.conf") << "[serial]\nserial2=nullmodem port:5000\n"
@@ -279,16 +279,21 @@ TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   PtySession::Options options = options_;
   options.arguments = {program_, "--dosbox=" + windowsName(work_ / "dosbox.conf")};
   options.workingDirectory = (work_ / "dos" / "COMM").string();
+  options.errorsOnTerminal = true;
   PtySession s(wine_, options);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   typeAll(s, typicalAnswers());
   EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
-  EXPECT_NE(s.screenText().find("CONFIGURATION COMPLETED"), std::string::npos) << s.screenText();
+  EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
+  std::string below;
+  for (int r = 12; r <= 25; ++r) below += s.row(r);
   std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " +
                         windowsName(work_ / "dosbox.conf") +
                         " (line 2), not a modem; MODEM usually wants serial2=modem";
-  std::string errors = s.errorOutput();
-  EXPECT_EQ(errors.substr(0, errors.find_first_of("\r\n")), warning) << errors;
+  size_t at = below.find(warning);
+  ASSERT_NE(at, std::string::npos) << s.screenText();
+  EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();
+  EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
   EXPECT_EQ(read(work_ / "dos" / "COMM" / "VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(read(work_ / "dos" / "VORTELIX.BAT"), kTypicalBatchFile);
 }
