@@ -263,18 +263,21 @@ TEST_F(VxconfigDosbox, AConfigurationThatMountsNoDriveIsSaid) {
 // A mount line written as a shell takes it: the failure on its drive names
 // the line, and what DOSBox makes of the quote or the variable.
 TEST_F(VxconfigDosbox, AFailureOnADriveNamesItsMountLine) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"'~/dos'", "; DOSBox takes only \" as a quote and expands no variables"},
-      {"$HOME/dos", "; DOSBox takes only \" as a quote and expands no variables"},
-      {"gone", ""},
+  // The end of the explanation for drive C made by "mount c `written`".
+  auto explained = [&](const std::string& written) {
+    return ": cannot create C:\\VORTELIX.BAT: the drive's directory " + dir_ / written +
+           " is not there; drive C is \"" + written + "\" from line 3 of " + dir_ / "shell.conf";
   };
-  for (const auto& [written, hint] : cases) {
+  const std::string hint = "; DOSBox takes only \" as a quote and expands no variables";
+  const std::pair<std::string, std::string> cases[] = {
+      {"'~/dos'", explained("'~/dos'") + hint},
+      {"$HOME/dos", explained("$HOME/dos") + hint},
+      {"gone", explained("gone")},
+  };
+  for (const auto& [written, explanation] : cases) {
     dir_.write("shell.conf", "[autoexec]\n# drive C\nmount c " + written + "\n");
     PipedRun run = runVxconfig(typicalAnswers(), dir_ / "shell.conf");
     EXPECT_EQ(run.exitStatus, 1);
-    std::string explanation = ": cannot create C:\\VORTELIX.BAT: the drive's directory " +
-                              dir_ / written + " is not there; drive C is \"" + written +
-                              "\" from line 3 of " + dir_ / "shell.conf" + hint;
     size_t at = run.errorOutput.find("vxconfig: Error 53 at pgm-ctr: ");
     ASSERT_NE(at, std::string::npos) << run.errorOutput;
     std::string line = run.errorOutput.substr(at, run.errorOutput.find('\n', at) - at);
