@@ -261,7 +261,8 @@ TEST_F(VxconfigDosbox, AConfigurationThatMountsNoDriveIsSaid) {
 }
 
 // A mount line written as a shell takes it: the failure on its drive names
-// the line, and what DOSBox makes of the quote or the variable.
+// the line, and what DOSBox makes of the quote or the variable. A run that
+// did not write its files says nothing of the COM port answered.
 TEST_F(VxconfigDosbox, AFailureOnADriveNamesItsMountLine) {
   // The end of the explanation for drive C made by "mount c `written`".
   auto explained = [&](const std::string& written) {
@@ -282,6 +283,8 @@ TEST_F(VxconfigDosbox, AFailureOnADriveNamesItsMountLine) {
     ASSERT_NE(at, std::string::npos) << run.errorOutput;
     std::string line = run.errorOutput.substr(at, run.errorOutput.find('\n', at) - at);
     EXPECT_TRUE(line.ends_with(explanation)) << line;
+    EXPECT_EQ(run.errorOutput.find("COM2"), std::string::npos)
+        << "COM2 is dummy here, but the files were not written: " << run.errorOutput;
   }
 }
 
