@@ -73,6 +73,7 @@ void runConfigDialogue(Console& console) {
   askQuestions(console, answers);
   writeConfigFile(console, answers);
   writeStartupBatch(console, answers);
+  console.notes.serialLine = {static_cast<int>(answers.comPort), answers.lineMode == "MODEM"};
   showCompletion(console.screen, "CONFIGURATION COMPLETED");
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialogue_script.h"
+#include "dosbox_serial_cases.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -18,12 +19,16 @@ namespace vx {
 namespace {
 
 // A DOSBox configuration that mounts dos/ (relative: from the file's own
-// directory) as drive C and runs the batch file there, as its user would.
+// directory) as drive C and runs the batch file there, as its user would,
+// with the modem on COM2 that the typical answers want (listening on no
+// port while DOSBox runs here).
 constexpr const char* kConfiguration =
     "[sdl]\n"
     "fullscreen=false\n"
     "[mixer]\n"
     "nosound=true\n"
+    "[serial]\n"
+    "serial2=modem listenport:0\n"
     "[autoexec]\n"
     "# drive C is the VORTELIX tree\n"
     "mount c dos\n"
@@ -116,6 +121,40 @@ TEST_F(VxconfigDosbox, TheReadmesRecipeAsWritten) {
       << "DOSBox ran C:\\VORTELIX.BAT, which started vortelix.exe in C:\\COMM";
 }
 
+// The table the reader is held to, read by DOSBox itself: each run writes
+// what DOSBox made of each port to S1.TXT to S4.TXT.
+TEST(DosboxItself, TakesEachSerialPortAsTheReaderDoes) {
+  if (std::string(DOSBOX_PATH).empty()) {
+    GTEST_SKIP() << "dosbox is not installed (tools/test-all installs it)";
+  }
+  ScratchDirectory dir;
+  std::vector<UnreadRun> runs;
+  for (size_t i = 0; i < std::size(kDosboxSerialCases); ++i) {
+    std::string name = "case" + std::to_string(i);
+    for (const char* sub : {"/c", "/home"}) dir.makeDirectory(name + sub);
+    std::string text =
+        std::string(kDosboxSerialCases[i].text) + "[autoexec]\nmount c " + dir / name + "/c\nc:\n";
+    for (char n = '1'; n <= '4'; ++n) {
+      text += std::string("config -get serial serial") + n + " > C:\\S" + n + ".TXT\n";
+    }
+    dir.write(name + "/dosbox.conf", text + "exit\n");
+    PtySession::Options o;
+    o.workingDirectory = dir / name;
+    o.environment = {"HOME=" + dir / name + "/home", "SDL_VIDEODRIVER=dummy",
+                     "SDL_AUDIODRIVER=dummy"};
+    o.arguments = {"-conf", dir / name + "/dosbox.conf", "-noconsole"};
+    runs.push_back(startWithUnreadOutput(DOSBOX_PATH, "", o));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const DosboxSerialCase& c = kDosboxSerialCases[i];
+    ASSERT_EQ(finish(runs[i], std::chrono::seconds(60)), 0) << c.name << ": DOSBox ended in time";
+    for (int port = 0; port < 4; ++port) {
+      std::string file = "case" + std::to_string(i) + "/c/S" + std::to_string(port + 1) + ".TXT";
+      EXPECT_EQ(dir.read(file), c.ports[port]) << c.name << ", serial" << port + 1;
+    }
+  }
+}
+
 TEST_F(VxconfigDosbox, ABadConfigurationIsNamedBeforeTheFirstQuestion) {
   dir_.write("bad.conf", "[autoexec]\nmount c dos\nmount c \"dos\n");
   dir_.write("empty.conf", "[autoexec]\nmount c \"\"\n");
@@ -187,6 +226,105 @@ TEST_F(VxconfigDosbox, WithoutHomeTheTildeIsTheUsersHomeInThePasswordDatabase) {
                                  absent + " is not there"),
             std::string::npos)
       << run.errorOutput;
+}
+
+// On the terminal, after the completion screen: the line answered against
+// the port the configuration makes, the files as they are without it.
+TEST_F(VxconfigDosbox, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
+  dir_.write("cable.conf", "[serial]\nserial2=nullmodem port:5000\n[autoexec]\nmount c dos\n");
+  PtySession::Options o;
+  o.workingDirectory = dir_ / "dos/work";
+  o.arguments = {"--dosbox=" + dir_ / "cable.conf"};
+  o.errorsOnTerminal = true;
+  PtySession s(PROGRAM_PATH, o);
+  ASSERT_TRUE(s.waitForText("COM2): "));
+  s.type(typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
+  std::string below;
+  for (int r = 12; r <= 25; ++r) below += s.row(r);
+  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " + dir_ / "cable.conf" +
+                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  size_t at = below.find(warning);
+  ASSERT_NE(at, std::string::npos) << s.screenText();
+  EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();
+  EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
+  EXPECT_EQ(dir_.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(dir_.read("dos/VORTELIX.BAT"), kTypicalBatchFile);
+}
+
+// A configuration with its mount lines where DOSBox does not run them, with
+// and without -v, and for quildrop as well.
+TEST_F(VxconfigDosbox, AConfigurationThatMountsNoDriveIsSaid) {
+  dir_.write("nomount.conf", "[serial]\nserial2=modem\nmount c dos\n[autoexec]\nc:\n");
+  std::string file = dir_ / "nomount.conf";
+  std::string cfg = dir_ / "dos/work/VORTELIX.CFG";
+  std::string bat = dir_ / "dos/work/VORTELIX.BAT";  // no drive C: the working directory's
+  std::string noMount =
+      "warning: " + file + " mounts no drive: its [autoexec] section has no mount line\n";
+  std::vector<std::string> answers = typicalAnswers();
+  answers[5] = "C:\\";
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string input, errors;
+  } cases[] = {
+      {PROGRAM_PATH,
+       {"--dosbox=" + file},
+       typed(answers),
+       "vxconfig: " + noMount + "vxconfig: warning: " + cfg + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\nvxconfig: warning: " + bat +
+           " is in no directory that " + file + " mounts: DOSBox will not see it there\n"},
+      {PROGRAM_PATH,
+       {"-v", "--dosbox=" + file},
+       typed(answers),
+       "vxconfig: " + noMount + "vxconfig: VORTELIX.CFG written to " + cfg +
+           "\nvxconfig: warning: " + cfg + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\nvxconfig: C:\\VORTELIX.BAT written to " + bat +
+           "\nvxconfig: warning: " + bat + " is in no directory that " + file +
+           " mounts: DOSBox will not see it there\n"},
+      {QUILDROP_PATH,
+       {"--dosbox=" + file},
+       "1\rC:\\A.TXT\ry\r",
+       "quildrop: " + noMount + "quildrop: warning: " + dir_ / "dos/work/BATCHFLE" +
+           " is in no directory that " + file + " mounts: DOSBox will not see it there\n"},
+  };
+  for (const auto& c : cases) {
+    PtySession::Options o;
+    o.workingDirectory = dir_ / "dos/work";
+    o.arguments = c.arguments;
+    PipedRun run = runWithPipes(c.program, c.input, o);
+    EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, c.errors) << c.program;
+  }
+}
+
+// A mount line written as a shell takes it: the failure on its drive names
+// the line, and what DOSBox makes of the quote or the variable. A run that
+// did not write its files says nothing of the COM port answered.
+TEST_F(VxconfigDosbox, AFailureOnADriveNamesItsMountLine) {
+  // The end of the explanation for drive C made by "mount c `written`".
+  auto explained = [&](const std::string& written) {
+    return ": cannot create C:\\VORTELIX.BAT: the drive's directory " + dir_ / written +
+           " is not there; drive C is \"" + written + "\" from line 3 of " + dir_ / "shell.conf";
+  };
+  const std::string hint = "; DOSBox takes only \" as a quote and expands no variables";
+  const std::pair<std::string, std::string> cases[] = {
+      {"'~/dos'", explained("'~/dos'") + hint},
+      {"$HOME/dos", explained("$HOME/dos") + hint},
+      {"gone", explained("gone")},
+  };
+  for (const auto& [written, explanation] : cases) {
+    dir_.write("shell.conf", "[autoexec]\n# drive C\nmount c " + written + "\n");
+    PipedRun run = runVxconfig(typicalAnswers(), dir_ / "shell.conf");
+    EXPECT_EQ(run.exitStatus, 1);
+    size_t at = run.errorOutput.find("vxconfig: Error 53 at pgm-ctr: ");
+    ASSERT_NE(at, std::string::npos) << run.errorOutput;
+    std::string line = run.errorOutput.substr(at, run.errorOutput.find('\n', at) - at);
+    EXPECT_TRUE(line.ends_with(explanation)) << line;
+    EXPECT_EQ(run.errorOutput.find("COM2"), std::string::npos)
+        << "COM2 is dummy here, but the files were not written: " << run.errorOutput;
+  }
 }
 
 TEST_F(VxconfigDosbox, TheEnvironmentNamesTheConfigurationAndDriveVariablesWin) {

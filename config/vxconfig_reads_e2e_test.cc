@@ -23,10 +23,11 @@ namespace {
 constexpr size_t kLimit = 1048576;
 static_assert(kLimit == kMaxWholeFileBytes, "the limit the README and the manual pages name");
 
-// A DOSBox configuration of exactly `size` bytes that mounts `drive` as C:,
-// filled out with a comment.
+// A DOSBox configuration of exactly `size` bytes that mounts `drive` as C:
+// and has the modem on COM2 that the typical answers want, filled out with
+// a comment.
 std::string configurationOfSize(size_t size, const std::string& drive) {
-  std::string text = "[autoexec]\nmount c " + drive + "\n#";
+  std::string text = "[serial]\nserial2=modem\n[autoexec]\nmount c " + drive + "\n#";
   text.append(size - text.size() - 1, '-');
   return text + '\n';
 }

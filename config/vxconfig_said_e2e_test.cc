@@ -104,14 +104,18 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
        [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "mount d cd -t cdrom")}; },
        "D:\\COMM",
        [](const ScratchDirectory& d) {
-         return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "cd" + ") is mounted read-only";
+         return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "cd" +
+                ") is mounted read-only; drive D is \"cd\" from line 2 of " + d / "dosbox.conf" +
+                " (from VORTELIX_DOSBOX_CONF)";
        }},
       {71, [](ScratchDirectory& d) { d.write("disk.img", ""); },
        [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "imgmount d disk.img")}; },
        "D:\\COMM",
        [](const ScratchDirectory& d) {
          return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "disk.img" +
-                ") is a disk image, which only DOSBox writes";
+                ") is a disk image, which only DOSBox writes; drive D is \"disk.img\" from line "
+                "2 of " +
+                d / "dosbox.conf" + " (from VORTELIX_DOSBOX_CONF)";
        }},
       {71, [](ScratchDirectory& d) { mkfifo((d / "VORTELIX.CFG").c_str(), 0644); }, none,
        "C:\\COMM",

@@ -269,6 +269,35 @@ TEST_F(VxconfigUnderWine, AProfileBeyondAsciiIsTheHomeOfTheDosboxConfiguration) 
   fs::remove_all(profile, ignored);
 }
 
+// In a console: the line answered against the port the DOSBox
+// configuration makes, said below the completion screen, the files as they
+// are without it.
+TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
+  fs::create_directories(work_ / "dos" / "COMM");
+  std::ofstream(work_ / "dosbox.conf") << "[serial]\nserial2=nullmodem port:5000\n"
+                                          "[autoexec]\nmount c dos\n";
+  PtySession::Options options = options_;
+  options.arguments = {program_, "--dosbox=" + windowsName(work_ / "dosbox.conf")};
+  options.workingDirectory = (work_ / "dos" / "COMM").string();
+  options.errorsOnTerminal = true;
+  PtySession s(wine_, options);
+  ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
+  typeAll(s, typicalAnswers());
+  EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
+  EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
+  std::string below;
+  for (int r = 12; r <= 25; ++r) below += s.row(r);
+  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " +
+                        windowsName(work_ / "dosbox.conf") +
+                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  size_t at = below.find(warning);
+  ASSERT_NE(at, std::string::npos) << s.screenText();
+  EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();
+  EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
+  EXPECT_EQ(read(work_ / "dos" / "COMM" / "VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(read(work_ / "dos" / "VORTELIX.BAT"), kTypicalBatchFile);
+}
+
 TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
   std::ofstream(driveC_ / "VORTELIX.BAT") << "old";
   PtySession::Options hide = options_;

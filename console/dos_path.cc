@@ -128,12 +128,13 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
   PathKind kind = PathKind::kMissing;
   if (auto error = host_.kindOf(host.drive, kind)) {
     host.error = error;
-    host.reason = host_.lastErrorReason();
+    host.reason = drives_.withOrigin(drive, host_.lastErrorReason());
     return host;
   }
   if (kind != PathKind::kDirectory) {
     host.error = kNoSuchDrive;
-    host.reason = "the drive's directory " + safeToShow(host.drive) + " is not there";
+    host.reason = drives_.withOrigin(
+        drive, "the drive's directory " + safeToShow(host.drive) + " is not there");
     return host;
   }
   if (location.error) {

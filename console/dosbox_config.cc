@@ -1,9 +1,12 @@
 #include "dosbox_config.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "ascii.h"
 #include "path_text.h"
+#include "run_notes.h"
 #include "safe_text.h"
 
 namespace vx {
@@ -64,6 +67,56 @@ bool takesValue(std::string_view option) {
   return false;
 }
 
+enum class Section : uint8_t { kNone, kAutoexec, kSerial, kOther };
+
+// The section a header names; none when DOSBox takes it for no section of
+// its own, which leaves the lines that follow in the section before it.
+std::optional<Section> sectionNamed(std::string_view header) {
+  size_t close = header.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string name = lowerAscii(header.substr(1, close - 1));
+  if (name == "autoexec") return Section::kAutoexec;
+  if (name == "serial") return Section::kSerial;
+  for (std::string_view known : {"sdl", "dosbox", "render", "cpu", "mixer", "midi", "sblaster",
+                                 "gus", "speaker", "joystick", "dos", "ipx"}) {
+    if (name == known) return Section::kOther;
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kSerialTypeNames[] = {"disabled", "dummy", "modem", "nullmodem",
+                                                 "directserial"};
+
+SerialPort defaultSerialPort(size_t port) {
+  SerialPort unset;
+  unset.type = port < 2 ? SerialType::kDummy : SerialType::kDisabled;
+  unset.value = serialTypeName(unset.type);
+  return unset;
+}
+
+// A line "serialN=TYPE OPTIONS" of [serial]: the key in any case, blanks
+// around it and the value dropped, the type the value's first word before a
+// space, taken only as one of the names exactly. Other lines set nothing.
+void readSerialLine(std::string_view line, int number, DosboxMounts& mounts) {
+  size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  std::string key = lowerAscii(trimmed(line.substr(0, equals)));
+  if (key.size() != 7 || !key.starts_with("serial") || key[6] < '1' || key[6] > '4') return;
+  size_t port = key[6] - '1';
+  std::string_view value = trimmed(line.substr(equals + 1));
+  std::string_view word = value.substr(0, value.find(' '));
+  SerialPort set = defaultSerialPort(port);
+  set.line = number;
+  const auto* name = std::find(std::begin(kSerialTypeNames), std::end(kSerialTypeNames), word);
+  if (name == std::end(kSerialTypeNames)) {
+    set.refusedType = std::string(word);
+  } else {
+    set.type = static_cast<SerialType>(name - std::begin(kSerialTypeNames));
+    set.value = value;
+  }
+  mounts.serialPorts[port] = std::move(set);
+}
+
 struct MountLine {
   std::vector<std::string> positional;
   std::string type;  // of -t, lower case
@@ -90,6 +143,10 @@ MountLine parseMountLine(const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+std::string_view serialTypeName(SerialType type) {
+  return kSerialTypeNames[static_cast<size_t>(type)];
+}
 
 std::string DosboxMounts::shownFile() const {
   return safeToShow(file) + (fromEnvironment ? " (from VORTELIX_DOSBOX_CONF)" : "");
@@ -126,7 +183,10 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
   // An editor may have saved the file in UTF-8 with a byte-order mark.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  bool inAutoexec = false;
+  for (size_t port = 0; port < mounts.serialPorts.size(); ++port) {
+    mounts.serialPorts[port] = defaultSerialPort(port);
+  }
+  Section section = Section::kNone;
   int number = 0;
   auto fail = [&](const char* error) {
     mounts.errorLine = number;
@@ -138,11 +198,13 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
     std::string_view line = trimmed(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
-    if (!line.empty() && line.front() == '[') {
-      inAutoexec = lowerAscii(line) == "[autoexec]";
+    if (line.empty() || line.front() == '#' || line.front() == '%') continue;
+    if (line.front() == '[') {
+      section = sectionNamed(line).value_or(section);
       continue;
     }
-    if (!inAutoexec || line.empty() || line.front() == '#') continue;
+    if (section == Section::kSerial) readSerialLine(line, number, mounts);
+    if (section != Section::kAutoexec) continue;
     if (line.front() == '@') line = trimmed(line.substr(1));
     std::vector<std::string> words;
     bool closed = splitWords(line, words);
@@ -156,7 +218,9 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
       // A number is a BIOS disk, which no DOS path names.
       if (drive >= 0) {
         std::string image = mount.positional.size() > 1 ? mount.positional[1] : std::string();
-        mounts.drives[drive] = Mount{hostDirectory(image, home, base), MountKind::kImage};
+        mounts.drives[drive] =
+            Mount{hostDirectory(image, home, base), MountKind::kImage, number, image};
+        mounts.mountsADrive = true;
       }
       continue;
     }
@@ -171,11 +235,58 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
     // The host would take the path only up to the NUL: not the directory shown.
     if (directory.find('\0') != std::string::npos) return fail("the directory holds a NUL byte");
     bool protectedDrive = mount.readOnly || mount.type == "cdrom" || mount.type == "floppy";
-    mounts.drives[drive] =
-        Mount{hostDirectory(directory, home, base),
-              protectedDrive ? MountKind::kWriteProtected : MountKind::kDirectory};
+    mounts.drives[drive] = Mount{
+        hostDirectory(directory, home, base),
+        protectedDrive ? MountKind::kWriteProtected : MountKind::kDirectory, number, directory};
+    mounts.mountsADrive = true;
   }
   return mounts;
+}
+
+std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem) {
+  std::vector<std::string> lines;
+  std::string file = mounts.shownFile();
+  for (size_t port = 0; port < mounts.serialPorts.size(); ++port) {
+    const SerialPort& set = mounts.serialPorts[port];
+    if (!set.refusedType) continue;
+    lines.push_back(quoted(safeToShow(*set.refusedType)) + " in " + file + " (line " +
+                    std::to_string(set.line) + ") is not a type DOSBox takes for serial" +
+                    std::to_string(port + 1) +
+                    " (disabled, dummy, modem, nullmodem or directserial, in lower case): the "
+                    "port is its default, " +
+                    quoted(serialTypeName(set.type)));
+  }
+  if (comPort < 1 || comPort > 4) return lines;
+  const SerialPort& port = mounts.serialPorts[comPort - 1];
+  std::string number = std::to_string(comPort);
+  std::string where =
+      port.line > 0 ? " (line " + std::to_string(port.line) + ")"
+                    : " (not set in " + safeToShow(mounts.file) +
+                          ": DOSBox's default, unless a configuration read before it sets it)";
+  std::string com = "COM" + number + " is ";
+  std::string key = "serial" + number + "=";
+  switch (port.type) {
+    case SerialType::kDisabled:
+    case SerialType::kDummy:
+      lines.push_back(com + quoted(serialTypeName(port.type)) + " in " + file + where +
+                      ": VORTELIX will reach nothing there; set " + key +
+                      (modem ? "modem" : "nullmodem") + " or directserial");
+      break;
+    case SerialType::kNullModem:
+      if (modem) {
+        lines.push_back(com + "a null-modem cable in " + file + where +
+                        ", not a modem; MODEM usually wants " + key + "modem");
+      }
+      break;
+    case SerialType::kModem:
+      if (!modem) {
+        lines.push_back(com + "a modem in " + file + where +
+                        ", not a null-modem cable; DIRECT usually wants " + key + "nullmodem");
+      }
+      break;
+    case SerialType::kDirectSerial: break;
+  }
+  return lines;
 }
 
 }  // namespace vx

@@ -1,5 +1,6 @@
-// The drives a DOSBox configuration mounts: what its [autoexec] section's
-// mount and imgmount lines make of each drive letter, in order.
+// What a DOSBox configuration makes of the DOS machine: the drives its
+// [autoexec] section's mount and imgmount lines make of each letter, in
+// order, and the four serial ports of its [serial] section.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.h"
 #include "platform.h"
@@ -22,6 +24,23 @@ enum class MountKind : uint8_t {
 struct Mount {
   std::string directory;  // the host directory (for an image, the image's path)
   MountKind kind = MountKind::kDirectory;
+  int line = 0;         // the line that mounts it
+  std::string written;  // the directory as that line writes it
+};
+
+// The types DOSBox takes for a serial port, in lower case and no other.
+enum class SerialType : uint8_t { kDisabled, kDummy, kModem, kNullModem, kDirectSerial };
+
+// A type as the configuration writes it.
+std::string_view serialTypeName(SerialType type);
+
+struct SerialPort {
+  SerialType type = SerialType::kDisabled;
+  int line = 0;       // the line that sets it last, or 0 for DOSBox's default
+  std::string value;  // the type and its options as that line writes them; the type for a default
+  // The word that line gives, which DOSBox does not take as a type and so
+  // makes the port its default.
+  std::optional<std::string> refusedType;
 };
 
 struct DosboxMounts {
@@ -30,20 +49,27 @@ struct DosboxMounts {
   std::string error;                            // what is wrong with it
   std::string file;                             // the configuration read, or empty for none
   bool fromEnvironment = false;                 // `file` is VORTELIX_DOSBOX_CONF's
+  bool mountsADrive = false;                    // some line mounts a drive letter
+  std::array<SerialPort, 4> serialPorts;        // COM1 to COM4
 
   // The configuration as messages name it: its path, safe to show, and the
   // variable that named it when it was one.
   std::string shownFile() const;
 };
 
-// Reads the configuration's text. Keywords, options and drive letters are
-// taken in any case; a path may be quoted to hold blanks; a leading "~" is
-// `home`, and a relative path is taken from `base` (the directory that holds
-// the file). "mount -u X" unmounts X. Other sections, comments ("#"), "@",
-// and every other command are ignored; a UTF-8 byte-order mark that opens
-// the text is skipped. A mount line with an unterminated quote, a drive that
-// is not a letter, no directory, an empty one or one that holds a NUL byte
-// stops the reading with its line number.
+// Reads the configuration's text as DOSBox does. A header names a section
+// only when it closes with "]" and DOSBox knows the name; any other header
+// leaves the section as it was. Lines starting with "#" or "%" are comments.
+// In [autoexec], keywords, options and drive letters are taken in any case; a
+// path may be quoted to hold blanks; a leading "~" is `home`, and a relative
+// path is taken from `base` (the directory that holds the file). "mount -u X"
+// unmounts X. "@" and every other command are ignored; a UTF-8 byte-order
+// mark that opens the text is skipped. A mount line with an unterminated
+// quote, a drive that is not a letter, no directory, an empty one or one that
+// holds a NUL byte stops the reading with its line number. In [serial], the
+// keys serial1 to serial4 in any case, the last line of each winning; a type
+// other than the five words makes the port its default, as an unset one is:
+// dummy for COM1 and COM2, disabled for COM3 and COM4.
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
 
 // The drives of the DOSBox configuration that `options` names, or else
@@ -53,5 +79,10 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
 // the file and line that cannot be understood.
 bool loadDosboxMounts(const char* programName, const CommandLine& options, System& system,
                       DosboxMounts& mounts);
+
+// What `mounts`' serial ports say against the COM port (1 to 4) and line
+// answered: each type DOSBox did not take, then whether the port can carry
+// the line. Lines without the program's name or "warning: ".
+std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem);
 
 }  // namespace vx

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "dosbox_serial_cases.h"
 
 namespace vx {
 namespace {
@@ -100,6 +103,152 @@ TEST(ReadDosboxMounts, EveryLetterToZIsADriveAndAByteOrderMarkOpeningTheFileIsSk
   }
   EXPECT_FALSE(read("[autoexec]\n\xEF\xBB\xBFmount c /c\n").drives[kC])
       << "a mark further on is part of the line";
+}
+
+TEST(ReadDosboxSerialPorts, EachPortAsDosboxTakesIt) {
+  for (const DosboxSerialCase& c : kDosboxSerialCases) {
+    DosboxMounts mounts = read(std::string(c.text) + "[autoexec]\nmount c /c\n");
+    EXPECT_EQ(mounts.errorLine, 0) << c.name;
+    for (size_t port = 0; port < 4; ++port) {
+      EXPECT_EQ(mounts.serialPorts[port].value, c.ports[port]) << c.name << ", serial" << port + 1;
+    }
+    EXPECT_TRUE(mounts.drives[kC]) << c.name << ": the drives are read as before";
+  }
+}
+
+TEST(ReadDosboxMounts, AHeaderOfNoSectionDosboxKnowsLeavesAutoexecGoingOn) {
+  DosboxMounts mounts = read(
+      "[autoexec]\nmount c /c\n[mine]\nmount d /d\n[serial\nmount e /e\n"
+      "[dos]\nmount f /f\n");
+  EXPECT_TRUE(mounts.drives[kC]);
+  EXPECT_TRUE(mounts.drives[kD]) << "[mine] is no section of DOSBox's";
+  EXPECT_TRUE(mounts.drives[kE]) << "a header without its ] is no header";
+  EXPECT_FALSE(mounts.drives[kF]) << "[dos] is a section";
+  EXPECT_TRUE(mounts.mountsADrive);
+}
+
+TEST(ReadDosboxMounts, WhetherALineMountsADrive) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"[autoexec]\n", false},
+      {"[dos]\nmount c /c\n[autoexec]\n@echo off\n", false},
+      {"[autoexec]\nmount\nmount -u c\nimgmount 2 bios.img\n", false},
+      {"[autoexec]\nmount c /c\nmount -u c\n", true},
+      {"[autoexec]\nimgmount d disk.img\n", true},
+  };
+  for (auto [text, mounts] : cases) EXPECT_EQ(read(text).mountsADrive, mounts) << text;
+}
+
+TEST(ReadDosboxMounts, EachMountKeepsItsLineAndTheDirectoryAsWritten) {
+  DosboxMounts mounts =
+      read("[autoexec]\n\nmount c '~/dos'\nMOUNT D \"$HOME/a b\"\nimgmount e x.img\n");
+  const struct {
+    int drive;
+    int line;
+    const char* written;
+    const char* directory;
+  } cases[] = {
+      {kC, 3, "'~/dos'", "/conf/'~/dos'"},
+      {kD, 4, "$HOME/a b", "/conf/$HOME/a b"},
+      {kE, 5, "x.img", "/conf/x.img"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(mounts.drives[c.drive]) << c.written;
+    EXPECT_EQ(mounts.drives[c.drive]->line, c.line) << c.written;
+    EXPECT_EQ(mounts.drives[c.drive]->written, c.written);
+    EXPECT_EQ(mounts.drives[c.drive]->directory, c.directory);
+  }
+}
+
+// The configurations against the answers: every port, MODEM and DIRECT.
+TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
+  const std::string f = "/conf/dosbox.conf";
+  const std::string notSet =
+      " (not set in " + f + ": DOSBox's default, unless a configuration read before it sets it)";
+  auto nothing = [](const std::string& where, int port, const char* type, bool modem) {
+    std::string n = std::to_string(port);
+    return "COM" + n + " is \"" + type + "\" in /conf/dosbox.conf" + where +
+           ": VORTELIX will reach nothing there; set serial" + n + "=" +
+           (modem ? "modem" : "nullmodem") + " or directserial";
+  };
+  auto refused = [&](const char* word, int line, int port, const char* type) {
+    return "\"" + std::string(word) + "\" in " + f + " (line " + std::to_string(line) +
+           ") is not a type DOSBox takes for serial" + std::to_string(port) +
+           " (disabled, dummy, modem, nullmodem or directserial, in lower case): the port is its "
+           "default, \"" +
+           type + "\"";
+  };
+  const char* eachType =
+      "[serial]\nserial1=disabled\nserial2=modem listenport:5000\nserial3=nullmodem port:5000\n"
+      "serial4=directserial realport:ttyS1\n";
+  const char* defaults = "[autoexec]\nmount c /c\n";
+  const char* anotherCase = "[serial]\nserial2=MODEM\n";
+  const char* empty = "[Serial]\nSERIAL3=\n";
+  const char* keysInAnyCase = "[SERIAL]\nSerial2=nullmodem\nsErIaL4 = dummy\n";
+  const struct {
+    const char* text;
+    int comPort;
+    bool modem;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {eachType, 1, true, {nothing(" (line 2)", 1, "disabled", true)}},
+      {eachType, 1, false, {nothing(" (line 2)", 1, "disabled", false)}},
+      {eachType, 2, true, {}},
+      {eachType,
+       2,
+       false,
+       {"COM2 is a modem in " + f +
+        " (line 3), not a null-modem cable; DIRECT usually wants serial2=nullmodem"}},
+      {eachType,
+       3,
+       true,
+       {"COM3 is a null-modem cable in " + f +
+        " (line 4), not a modem; MODEM usually wants serial3=modem"}},
+      {eachType, 3, false, {}},
+      {eachType, 4, true, {}},
+      {eachType, 4, false, {}},
+      {defaults, 1, true, {nothing(notSet, 1, "dummy", true)}},
+      {defaults, 2, false, {nothing(notSet, 2, "dummy", false)}},
+      {defaults, 3, true, {nothing(notSet, 3, "disabled", true)}},
+      {defaults, 4, false, {nothing(notSet, 4, "disabled", false)}},
+      {anotherCase,
+       2,
+       true,
+       {refused("MODEM", 2, 2, "dummy"), nothing(" (line 2)", 2, "dummy", true)}},
+      {anotherCase,
+       1,
+       false,
+       {refused("MODEM", 2, 2, "dummy"), nothing(notSet, 1, "dummy", false)}},
+      {empty,
+       3,
+       false,
+       {refused("", 2, 3, "disabled"), nothing(" (line 2)", 3, "disabled", false)}},
+      {empty, 4, true, {refused("", 2, 3, "disabled"), nothing(notSet, 4, "disabled", true)}},
+      {keysInAnyCase, 2, false, {}},
+      {keysInAnyCase,
+       2,
+       true,
+       {"COM2 is a null-modem cable in " + f +
+        " (line 2), not a modem; MODEM usually wants serial2=modem"}},
+      {keysInAnyCase, 4, true, {nothing(" (line 3)", 4, "dummy", true)}},
+  };
+  for (const auto& c : cases) {
+    DosboxMounts mounts = read(c.text);
+    mounts.file = f;
+    EXPECT_EQ(serialPortWarnings(mounts, c.comPort, c.modem), c.warnings)
+        << c.text << "COM" << c.comPort << (c.modem ? " MODEM" : " DIRECT");
+  }
+}
+
+TEST(SerialPortWarnings, AWordDosboxDoesNotTakeIsShownSafely) {
+  DosboxMounts mounts = read("[serial]\nserial1=\x1B]0;x\a\n");
+  mounts.file = "/c.conf";
+  mounts.fromEnvironment = true;
+  std::vector<std::string> warnings = serialPortWarnings(mounts, 4, false);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(
+      warnings[0].rfind("\"$'\\e]0;x\\a'\" in /c.conf (from VORTELIX_DOSBOX_CONF) (line 2)", 0), 0u)
+      << warnings[0];
 }
 
 }  // namespace

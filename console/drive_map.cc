@@ -1,9 +1,26 @@
 #include "drive_map.h"
 
 #include "path_text.h"
+#include "run_notes.h"
 #include "safe_text.h"
 
 namespace vx {
+
+namespace {
+
+// Where a drive comes from; for a directory written as a shell would take
+// it, what DOSBox makes of it.
+std::string originOf(int drive, const Mount& mount, const DosboxMounts& mounts) {
+  std::string origin = "drive " + std::string(1, static_cast<char>('A' + drive)) + " is " +
+                       quoted(safeToShow(mount.written)) + " from line " +
+                       std::to_string(mount.line) + " of " + mounts.shownFile();
+  if (mount.written.starts_with('\'') || mount.written.find('$') != std::string::npos) {
+    origin += "; DOSBox takes only \" as a quote and expands no variables";
+  }
+  return origin;
+}
+
+}  // namespace
 
 DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
   DriveMap drives;
@@ -11,6 +28,7 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
     if (const auto& mount = mounts.drives[drive]) {
       drives.mapped[drive] = mount->directory;
       drives.kinds[drive] = mount->kind;
+      drives.origins[drive] = originOf(drive, *mount, mounts);
     }
     std::string name = "VORTELIX_DRIVE_";
     name += static_cast<char>('A' + drive);
@@ -18,6 +36,7 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
       // Taken from the working directory, and named so in what is said of it.
       drives.mapped[drive] = isAbsolutePath(*value) ? *value : system.absolutePath(*value);
       drives.kinds[drive] = MountKind::kDirectory;
+      drives.origins[drive].clear();
     }
   }
   return drives;
@@ -34,8 +53,13 @@ std::string DriveMap::refusalReason(int drive) const {
   std::string name =
       std::string(1, static_cast<char>('A' + drive)) + ": (" + safeToShow(mapped[drive]) + ")";
   if (kinds[drive] == MountKind::kImage)
-    return "drive " + name + " is a disk image, which only DOSBox writes";
-  return "drive " + name + " is mounted read-only";
+    return withOrigin(drive, "drive " + name + " is a disk image, which only DOSBox writes");
+  return withOrigin(drive, "drive " + name + " is mounted read-only");
+}
+
+std::string DriveMap::withOrigin(int drive, std::string reason) const {
+  if (drive < 0 || origins[drive].empty()) return reason;
+  return reason + "; " + origins[drive];
 }
 
 }  // namespace vx

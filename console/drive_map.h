@@ -14,6 +14,9 @@ namespace vx {
 struct DriveMap {
   std::array<std::string, 26> mapped;  // a directory, or empty for the host's own meaning
   std::array<MountKind, 26> kinds{};
+  // The mount line behind each drive, in words for a failure's explanation,
+  // or empty for a drive no such line made.
+  std::array<std::string, 26> origins;
 
   // The drives `mounts` maps, then VORTELIX_DRIVE_A to VORTELIX_DRIVE_Z over
   // them, each a writable directory.
@@ -24,6 +27,8 @@ struct DriveMap {
   std::optional<DosError> refusal(int drive) const;
   // The refusal of `drive`, when it has one, in plain words.
   std::string refusalReason(int drive) const;
+  // `reason`, a failure on `drive`, with the mount line behind the drive.
+  std::string withOrigin(int drive, std::string reason) const;
 };
 
 }  // namespace vx

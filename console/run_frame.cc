@@ -34,12 +34,18 @@ bool holds(std::string directory, std::string path) {
          (isSeparator(path[directory.size()]) || isSeparator(directory.back()));
 }
 
-// What a run has to say beyond its end: refused answers, the files put in
-// place when `verbose`, and any of them that DOSBox will not see.
+// What a run has to say beyond its end: refused answers, a DOSBox
+// configuration that mounts no drive, the files put in place when `verbose`
+// and any of them that DOSBox will not see, and what the configuration's
+// serial ports say of the line answered.
 void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose,
                const DosboxMounts& mounts) {
   std::string prefix = std::string(name) + ": ";
   for (const std::string& line : notes.answerLines()) host.writeError(prefix + line + '\n');
+  if (!mounts.file.empty() && !mounts.mountsADrive) {
+    host.writeError(prefix + "warning: " + mounts.shownFile() +
+                    " mounts no drive: its [autoexec] section has no mount line\n");
+  }
   for (const RunNotes::PlacedFile& file : notes.placedFiles()) {
     if (verbose) {
       host.writeError(prefix + file.dosName + " written to " + safeToShow(file.hostPath) + '\n');
@@ -56,6 +62,12 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
                       " is in no directory that " + mounts.shownFile() +
                       " mounts: DOSBox will not see it there\n");
     }
+  }
+  if (mounts.file.empty() || !notes.serialLine) return;
+  std::string warning = prefix + "warning: ";
+  for (const std::string& line :
+       serialPortWarnings(mounts, notes.serialLine->comPort, notes.serialLine->modem)) {
+    host.writeError(warning + line + '\n');
   }
 }
 

@@ -2,6 +2,7 @@
 // run has given the terminal back, so that the screen is never written over.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,14 @@ class RunNotes {
   // A file the run failed on, which did not take the place of its name.
   void notPlaced(std::string dosName) { notPlaced_ = std::move(dosName); }
   const std::string& notPlacedFile() const { return notPlaced_; }
+
+  // The COM port (1 to 4) and line of a run that wrote the files holding
+  // them, for what the serial ports of a DOSBox configuration say of them.
+  struct SerialLine {
+    int comPort = 0;
+    bool modem = false;
+  };
+  std::optional<SerialLine> serialLine;
 
   // The lines about the answers, without the program's name, in order.
   std::vector<std::string> answerLines() const;
