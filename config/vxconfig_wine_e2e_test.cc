@@ -283,7 +283,7 @@ TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   PtySession s(wine_, options);
   ASSERT_TRUE(waitForFirstQuestion(s)) << s.screenText();
   typeAll(s, typicalAnswers());
-  EXPECT_EQ(closeHeldWindow(s), 0) << s.screenText();
+  EXPECT_EQ(s.waitExit(), 0) << s.screenText();
   EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
   std::string below;
   for (int r = 12; r <= 25; ++r) below += s.row(r);
