@@ -290,11 +290,11 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
     const char* dosPath;
     const char* path;
   } cases[] = {
-      {"C:\\Work", "VORTELIX.CFG", "C:\\WORK\\VORTELIX.CFG"},
+      {"C:\\Work", "VORTELIX.CFG", "C:\\Work\\VORTELIX.CFG"},  // the working directory's own
       {"C:\\Work", "\\VORTELIX.BAT", "C:\\VORTELIX.BAT"},
       {"C:\\Work", "e:x", "E:\\x"},
       {"C:\\Work", "D:\\net\\x", "C:\\DOSBOX\\D\\net\\x"},
-      {"c:\\dosbox\\d\\net", "X", "C:\\DOSBOX\\D\\NET\\X"},  // the current drive is D
+      {"c:\\dosbox\\d\\net", "X", "c:\\dosbox\\d\\net\\X"},  // the current drive is D
       {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},
       {"c:\\dosbox\\d\\net", "C:X", "C:\\X"},
       {"\\\\server\\share", "X", "\\\\server\\share\\X"},  // on no drive

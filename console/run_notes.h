@@ -29,6 +29,9 @@ class RunNotes {
   // A file the run failed on, which did not take the place of its name.
   void notPlaced(std::string dosName) { notPlaced_ = std::move(dosName); }
   const std::string& notPlacedFile() const { return notPlaced_; }
+  // A new file that could not be removed, by its host path.
+  void leftBehind(std::string hostPath) { leftBehind_.push_back(std::move(hostPath)); }
+  const std::vector<std::string>& leftBehindFiles() const { return leftBehind_; }
 
   // The lines about the answers, without the program's name, in order.
   std::vector<std::string> answerLines() const;
@@ -38,6 +41,7 @@ class RunNotes {
   int refusalsNotListed_ = 0;
   std::vector<PlacedFile> placed_;
   std::string notPlaced_;
+  std::vector<std::string> leftBehind_;
 };
 
 // A text for a message: in double quotes, as it is.
