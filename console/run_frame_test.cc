@@ -350,6 +350,18 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
   EXPECT_EQ(host.error, "");
 }
 
+// A new file that the host could not remove is named last, for the user to remove.
+TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
+  host.input.then(std::string("y\n"));
+  host.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
+  host.files.leftBehind = {"/memory/.SECOND.k3x9q0ab"};
+  EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"
+                           "prog: /memory/.SECOND.k3x9q0ab left behind: remove it\n"))
+      << host.error;
+}
+
 TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   host.input.then(std::string("y\n"));
   host.files.fault =

@@ -703,6 +703,16 @@ TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRe
     EXPECT_EQ(notes.leftBehindFiles(), Names{dir_ + "/" + left[0]});
     std::filesystem::remove(dir_ + "/" + left[0]);
   }
+  // One dropped unfinished, as at the end of a run that a break ended.
+  unlinkFault = {1, EIO, 0};
+  PosixDisk disk(dir_, FileCalls{.unlinkat = faultyUnlinkat});
+  RunNotes notes;
+  OutputFiles files(disk, nullptr, &notes);
+  files.openOutput(1, "BATCHFLE");
+  files.closeAllFiles();
+  Names left = scratch_.names();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(notes.leftBehindFiles(), Names{dir_ + "/" + left[0]});
 }
 
 TEST_F(PosixFileSystemTest, AFailedCloseSaysWhetherTheNewFileIsInPlace) {

@@ -93,10 +93,9 @@ class MemoryFileSystem : public DosFileSystem {
   // The DOS path after kHostRoot.
   std::string hostPath(std::string_view dosPath) override;
   std::string lastErrorReason() override { return reason; }
-  std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind, {}); }
+  std::vector<std::string> takeLeftBehind() override { return {}; }
 
   static constexpr std::string_view kHostRoot = "/memory/";
-  std::vector<std::string> leftBehind;       // what a fault leaves, as the host would
   std::string reason = "the test's fault";   // the reason every error gives
   std::map<std::string, std::string> files;  // the files in place
   std::optional<Fault> fault;
@@ -150,7 +149,7 @@ class MemoryDirectories : public FileSystem {
                                std::string& bytes) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
   std::string lastErrorReason() override { return said_; }
-  std::vector<std::string> takeLeftBehind() override { return {}; }
+  std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind, {}); }
 
   std::string working;
   std::set<std::string> directories;         // each by its whole host path
@@ -159,6 +158,7 @@ class MemoryDirectories : public FileSystem {
   std::optional<MemoryFileSystem::Fault> fault;
   std::string reason = "the test's fault";  // the reason a fault gives
   std::vector<std::string> created;         // the host paths create() was given, in order
+  std::vector<std::string> leftBehind;      // what a fault leaves, as the host would
 
  private:
   bool same(std::string_view a, std::string_view b) const;
