@@ -749,10 +749,6 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     bool unavailable = false;  // the machine did not allow what provokes it
   };
   Outcome unavailable{std::nullopt, {}, true};
-  // A sanitizer's first check of a call's dynamic type takes a descriptor:
-  // made here, before a child runs out of them.
-  int warm = -1;
-  if (!disk_.create("WARM", warm)) disk_.discard(warm);
   auto creatingOn = [](DosFileSystem& disk, std::string_view dosPath) {
     int handle = -1;
     auto error = disk.create(dosPath, handle);
@@ -760,6 +756,9 @@ TEST_F(PosixFileSystemTest, HostErrorsProvokedForRealMapOntoTheDosTables) {
     return Outcome{error, disk.lastErrorReason()};
   };
   auto creating = [&](std::string_view dosPath) { return creatingOn(disk_, dosPath); };
+  // A sanitizer's first check of a call's dynamic type takes a descriptor:
+  // made here, before a child runs out of them.
+  creating("WARM");
   // Made after a mount: a disk made before holds the directory beneath it.
   auto creatingAfterAMount = [&](std::string_view dosPath) {
     PosixDisk mounted(dir_);
