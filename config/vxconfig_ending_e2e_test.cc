@@ -16,6 +16,7 @@
 namespace vx {
 namespace {
 
+constexpr int kHangUpStatus = 129;
 constexpr const char* kComPrompt =
     "Enter COM port [1-4] (Some protocols may only support COM1 and COM2): ";
 
@@ -140,6 +141,26 @@ TEST_F(VxconfigEnding, ClosingTheTerminalIsAHangUp) {
   EXPECT_TRUE(s->endedBySignal());
   EXPECT_EQ(s->errorOutput(), "") << "not an early end of the input";
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+}
+
+// As nohup and a shell's `cmd &` start a program: a signal ignored when the
+// run starts stays ignored, and a hang-up of the terminal itself still ends
+// the run with 129, by exit, since the signal would not be seen.
+TEST_F(VxconfigEnding, SignalsIgnoredAtTheStartStayIgnored) {
+  PtySession::Options o = options();
+  o.ignoredSignals = {SIGHUP, SIGINT, SIGTERM};
+  PtySession s(PROGRAM_PATH, o);
+  ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+  for (int signal : o.ignoredSignals) kill(s.pid(), signal);
+  s.type(typed(typicalAnswers()));
+  EXPECT_EQ(s.waitExit(), 0) << s.errorOutput();
+  EXPECT_TRUE(dir_.exists("VORTELIX.CFG"));
+
+  PtySession closing(PROGRAM_PATH, o);
+  ASSERT_TRUE(closing.waitForText("Enter COM port")) << closing.screenText();
+  closing.hangUp();
+  EXPECT_EQ(closing.waitExit(), kHangUpStatus);
+  EXPECT_FALSE(closing.endedBySignal()) << "no SIGHUP raised that the caller ignores";
 }
 
 TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {

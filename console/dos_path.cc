@@ -1,5 +1,7 @@
 #include "dos_path.h"
 
+#include <cstddef>
+
 #include "ascii.h"
 #include "path_text.h"
 #include "safe_text.h"
@@ -51,10 +53,13 @@ DosLocation locateDosPath(std::string_view dosPath, const CurrentDirectory& curr
   names.pop_back();
 
   bool fromRoot = isSeparator(rest.front());
-  if (!fromRoot && location.drive == current.drive) location.directories = current.directories;
+  location.fromCurrent = !fromRoot && location.drive == current.drive;
+  if (location.fromCurrent) location.directories = current.directories;
   for (const std::string& name : names) {
     if (name == "..") {
       if (!location.directories.empty()) location.directories.pop_back();
+      location.fromCurrent =
+          location.fromCurrent && location.directories.size() >= current.directories.size();
     } else if (name != ".") {
       location.directories.push_back(name);
     }
@@ -115,7 +120,7 @@ std::string DriveFileSystem::rootOf(int drive) {
 }
 
 HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
-  DosLocation location = locateDosPath(dosPath, currentDirectory());
+  DosLocation location = locateDosPath(dosPath, current_);
   int drive = location.drive;
   HostLocation host;
   auto refusal = drives_.refusal(drive);
@@ -125,16 +130,26 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
     return host;
   }
   host.drive = rootOf(drive);
+  std::vector<std::string>& directories = location.directories;
+  if (location.fromCurrent) {
+    // The working directory itself, wherever its names lead now.
+    host.drive = host_.drivePath(host_.workingDirectory());
+    directories.erase(directories.begin(), directories.begin() + static_cast<std::ptrdiff_t>(
+                                                                     current_.directories.size()));
+  }
   PathKind kind = PathKind::kMissing;
   if (auto error = host_.kindOf(host.drive, kind)) {
     host.error = error;
-    host.reason = drives_.withOrigin(drive, host_.lastErrorReason());
+    host.reason = drives_.withOrigin(drive, "cannot reach the drive's directory " +
+                                                safeToShow(host_.shownPath(host.drive)) + ": " +
+                                                host_.lastErrorReason());
     return host;
   }
   if (kind != PathKind::kDirectory) {
     host.error = kNoSuchDrive;
-    host.reason = drives_.withOrigin(
-        drive, "the drive's directory " + safeToShow(host.drive) + " is not there");
+    host.reason = drives_.withOrigin(drive, "the drive's directory " +
+                                                safeToShow(host_.shownPath(host.drive)) +
+                                                " is not there");
     return host;
   }
   if (location.error) {
@@ -143,21 +158,22 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
     return host;
   }
   host.path = host.drive;
-  for (size_t i = 0; i < location.directories.size(); ++i) {
-    FileSystem::Entry entry = host_.entryMatching(host.path, location.directories[i]);
+  for (size_t i = 0; i < directories.size(); ++i) {
+    FileSystem::Entry entry = host_.entryMatching(host.path, directories[i], host.drive);
     if (!entry.name && entry.error) {
       host.error = entry.error;
-      host.reason = "cannot list " + safeToShow(host.path) + ": " + host_.lastErrorReason();
-      for (size_t j = i; j < location.directories.size(); ++j) {
-        host.path = host_.childPath(host.path, location.directories[j]);
+      host.reason =
+          "cannot list " + safeToShow(host_.shownPath(host.path)) + ": " + host_.lastErrorReason();
+      for (size_t j = i; j < directories.size(); ++j) {
+        host.path = host_.childPath(host.path, directories[j]);
       }
       host.path = host_.childPath(host.path, location.fileName);
       return host;
     }
-    host.path = host_.childPath(host.path, entry.name.value_or(location.directories[i]));
+    host.path = host_.childPath(host.path, entry.name.value_or(directories[i]));
   }
-  std::string fileName =
-      host_.entryMatching(host.path, location.fileName).name.value_or(location.fileName);
+  std::string fileName = host_.entryMatching(host.path, location.fileName, host.drive)
+                             .name.value_or(location.fileName);
   host.path = host_.childPath(host.path, fileName);
   return host;
 }
@@ -187,8 +203,11 @@ std::optional<DosError> DriveFileSystem::read(std::string_view dosPath, std::str
 }
 
 std::string DriveFileSystem::hostPath(std::string_view dosPath) {
+  // Only a question: the reason of the last refusal stays.
+  std::string reason = lastErrorReason();
   HostLocation host = locate(dosPath);
-  if (host.path.empty() || host.error) return host.path;
+  reason_ = std::move(reason);
+  if (host.error) return host.path.empty() ? host.path : host_.shownPath(host.path);
   return host_.placeOf(host.path, host.drive);
 }
 

@@ -23,6 +23,9 @@ struct CurrentDirectory {
 struct DosLocation {
   int drive = -1;  // as CurrentDirectory's: the drive named, or else the current one
   std::vector<std::string> directories;  // from the drive's root
+  // The path goes on from the current directory and never climbs above it:
+  // the first directories are the current directory's own.
+  bool fromCurrent = false;
   std::string fileName;
   std::optional<DosError> error;  // set instead when the path names no file
 };
@@ -65,6 +68,8 @@ class DosFileSystem {
   virtual std::string hostPath(std::string_view dosPath) = 0;
   // Why the last call that returned an error was refused, in words.
   virtual std::string lastErrorReason() = 0;
+  // As FileSystem's.
+  virtual std::vector<std::string> takeLeftBehind() = 0;
 };
 
 // Where a DOS path leads on the host.
@@ -78,9 +83,12 @@ struct HostLocation {
 // The DOS paths of a run on the host's files. The current drive is the drive
 // whose root holds the working directory (the deepest one), with the working
 // directory as its current directory; without one, a path with no drive is
-// on the working directory. A mapped drive is its directory, any other what
-// the host says. A write-protected drive refuses every file as a
-// write-protected disk, but is read; a disk image is a drive not ready; a
+// on the working directory. Both are decided once, when this is made. A
+// mapped drive is its directory, any other what the host says. A path from
+// the current directory that never climbs above it is reached from the
+// working directory as the host holds it; any other from its drive's
+// directory, by the names the current directory had when this was made. A write-protected drive
+// refuses every file as a write-protected disk, but is read; a disk image is a drive not ready; a
 // root that is no directory is no such drive. Each directory on the way and
 // the file's own name take the spelling of the entry they match, or else
 // stand as given; a directory that cannot be listed refuses a name it does
@@ -88,7 +96,8 @@ struct HostLocation {
 // gives a path or an error.
 class DriveFileSystem : public DosFileSystem {
  public:
-  DriveFileSystem(FileSystem& host, DriveMap drives) : host_(host), drives_(std::move(drives)) {}
+  DriveFileSystem(FileSystem& host, DriveMap drives)
+      : host_(host), drives_(std::move(drives)), current_(currentDirectory()) {}
 
   // Where `dosPath` leads, for writing or, with `reading`, for reading.
   HostLocation locate(std::string_view dosPath, bool reading = false);
@@ -100,6 +109,7 @@ class DriveFileSystem : public DosFileSystem {
   std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
   std::string hostPath(std::string_view dosPath) override;
   std::string lastErrorReason() override;
+  std::vector<std::string> takeLeftBehind() override { return host_.takeLeftBehind(); }
 
  private:
   CurrentDirectory currentDirectory();
@@ -107,6 +117,7 @@ class DriveFileSystem : public DosFileSystem {
 
   FileSystem& host_;
   DriveMap drives_;
+  CurrentDirectory current_;
   // The reason of the last refusal these rules made; empty after a call that
   // the host answered, whose reason is the host's.
   std::string reason_;

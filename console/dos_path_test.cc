@@ -241,6 +241,22 @@ TEST_F(DriveFileSystemTest, EachRefusalHasItsOwnReason) {
   files.discard(first);
 }
 
+// Asking where a file is, which the explanation of a failure does, keeps the
+// failure's reason, whatever that question met on the way.
+TEST_F(DriveFileSystemTest, AskingForAHostPathKeepsTheReasonOfTheLastRefusal) {
+  DriveFileSystem files(host_, drives_);
+  int handle = -1;
+  ASSERT_EQ(files.create("SUB\\X", handle), std::nullopt);
+  host_.unlistable.insert(base_ + "/work/Sub");
+  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kWrite, 1, kWriteFault};
+  host_.reason = "the disk broke";
+  size_t taken = 0;
+  EXPECT_EQ(files.write(handle, "x", taken), kWriteFault);
+  EXPECT_EQ(files.hostPath("SUB\\X"), base_ + "/work/Sub/X");
+  EXPECT_EQ(files.lastErrorReason(), "the disk broke") << "not the listing's refusal";
+  files.discard(handle);
+}
+
 // Whatever state the host is in, the answer is a path or a DOS error.
 TEST_F(DriveFileSystemTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
   host_.working = base_ + "/gone";  // never made, or deleted
@@ -290,11 +306,11 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
     const char* dosPath;
     const char* path;
   } cases[] = {
-      {"C:\\Work", "VORTELIX.CFG", "C:\\WORK\\VORTELIX.CFG"},
+      {"C:\\Work", "VORTELIX.CFG", "C:\\Work\\VORTELIX.CFG"},  // the working directory's own
       {"C:\\Work", "\\VORTELIX.BAT", "C:\\VORTELIX.BAT"},
       {"C:\\Work", "e:x", "E:\\x"},
       {"C:\\Work", "D:\\net\\x", "C:\\DOSBOX\\D\\net\\x"},
-      {"c:\\dosbox\\d\\net", "X", "C:\\DOSBOX\\D\\NET\\X"},  // the current drive is D
+      {"c:\\dosbox\\d\\net", "X", "c:\\dosbox\\d\\net\\X"},  // the current drive is D
       {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},
       {"c:\\dosbox\\d\\net", "C:X", "C:\\X"},
       {"\\\\server\\share", "X", "\\\\server\\share\\X"},  // on no drive

@@ -34,8 +34,14 @@ std::vector<OutputFiles::OpenFile>::iterator OutputFiles::find(int fileNumber) {
                       [&](const OpenFile& f) { return f.fileNumber == fileNumber; });
 }
 
+void OutputFiles::noteLeftBehind() {
+  for (std::string& path : fileSystem_.takeLeftBehind()) {
+    if (notes_) notes_->leftBehind(std::move(path));
+  }
+}
+
 void OutputFiles::hostFailure(DosError error, std::string_view doing, std::string_view name,
-                              CallSite where, bool mayStand) {
+                              CallSite where) {
   std::string file(name);
   std::string hostPath = fileSystem_.hostPath(name);
   if (!hostPath.empty()) file += " (" + safeToShow(hostPath) + ")";
@@ -46,9 +52,10 @@ void OutputFiles::hostFailure(DosError error, std::string_view doing, std::strin
   if (!reason.empty()) explanation += ": " + reason;
   if (notes_ && error.inPlace) {
     notes_->placed(std::string(name), hostPath);
-  } else if (notes_ && !mayStand) {
+  } else if (notes_) {
     notes_->notPlaced(std::string(name));
   }
+  noteLeftBehind();
   runFailure(failureForDosError(error), where, std::move(explanation));
 }
 
@@ -64,25 +71,24 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite whe
   int handle = -1;
   if (auto error = fileSystem_.create(name, handle))
     hostFailure(*error, "cannot create", name, where);
-  open_.push_back({fileNumber, handle, name});
+  open_.push_back({fileNumber, handle, name, fileSystem_.hostPath(name)});
 }
 
 void OutputFiles::closeFile(int fileNumber, CallSite where) {
   auto file = find(fileNumber);
   if (file == open_.end()) return;
-  int handle = file->handle;
-  std::string name = std::move(file->name);
+  OpenFile closing = std::move(*file);
   open_.erase(file);
-  if (auto error = fileSystem_.close(handle)) {
-    // A write fault may come after the file took the place of its name.
-    hostFailure(*error, "cannot put in place", name, where, *error == kWriteFault);
+  if (auto error = fileSystem_.close(closing.handle)) {
+    hostFailure(*error, "cannot put in place", closing.name, where);
   }
-  if (notes_) notes_->placed(name, fileSystem_.hostPath(name));
+  if (notes_) notes_->placed(std::move(closing.name), std::move(closing.hostPath));
 }
 
 void OutputFiles::closeAllFiles() {
   for (const OpenFile& file : open_) fileSystem_.discard(file.handle);
   open_.clear();
+  noteLeftBehind();
 }
 
 void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where) {

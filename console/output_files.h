@@ -27,9 +27,9 @@ class OutputFiles {
  public:
   // `screen`, when given, is settled before a file is begun: writing files is
   // slow work (each is flushed to the disk), and the cursor must show it.
-  // `notes`, when given, learn of each file put in place and of the file a
-  // failure leaves out of place. A failure's explanation names the file by
-  // its DOS name and its host path.
+  // `notes`, when given, learn of each file put in place, of the file a
+  // failure leaves out of place, and of a new file that could not be removed.
+  // A failure's explanation names the file by its DOS name and its host path.
   explicit OutputFiles(DosFileSystem& fileSystem, Screen* screen = nullptr,
                        RunNotes* notes = nullptr)
       : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
@@ -58,11 +58,12 @@ class OutputFiles {
     int fileNumber;
     int handle;
     std::string name;
+    std::string hostPath;  // where it is put, as the file system found it when it began
   };
   std::vector<OpenFile>::iterator find(int fileNumber);
-  // `mayStand`: the file may have taken its name's place all the same.
   [[noreturn]] void hostFailure(DosError error, std::string_view doing, std::string_view name,
-                                CallSite where, bool mayStand = false);
+                                CallSite where);
+  void noteLeftBehind();
 
   DosFileSystem& fileSystem_;
   Screen* screen_;

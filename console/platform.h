@@ -165,7 +165,9 @@ class FileSystem {
 
   // Facts of the host. Whether names compare without regard to case.
   virtual bool namesIgnoreCase() = 0;
-  // The directory the run works in, as the process was given it.
+  // The directory the run works in, as a host path. A host that holds it
+  // open from its start gives the path that stands for the held directory,
+  // which nothing moved or put in its place meanwhile changes.
   virtual std::string workingDirectory() = 0;
   // Where a drive that nothing maps (0 for A to 25 for Z) leads: the root of
   // the host's own drive of that letter, or empty where every such drive is
@@ -178,17 +180,22 @@ class FileSystem {
   virtual std::string canonical(const std::string& path) = 0;
   // The path of the entry `name` in `directory`, in the host's spelling.
   virtual std::string childPath(const std::string& directory, const std::string& name) = 0;
+  // A host path as messages show it: one below the held working directory
+  // begins where that directory is now.
+  virtual std::string shownPath(const std::string& path) = 0;
 
-  // The entry of `directory` that `name` matches: itself when it exists, else
-  // the first that differs from it only in case; where names ignore case, the
-  // name itself. Nothing when none does, and `error` then set when the
-  // directory could not be listed.
+  // The entry of `directory`, a directory below `drive` (see create()), that
+  // `name` matches: itself when it exists, else the first that differs from
+  // it only in case; where names ignore case, the name itself. Nothing when
+  // none does, and `error` then set when the directory could not be listed.
   struct Entry {
     std::optional<std::string> name;
     std::optional<DosError> error;
   };
-  virtual Entry entryMatching(const std::string& directory, const std::string& name) = 0;
-  // What `path` is, links followed. Returns the error when the host cannot tell.
+  virtual Entry entryMatching(const std::string& directory, const std::string& name,
+                              const std::string& drive) = 0;
+  // What `path` is, links followed. Returns the error when the host cannot
+  // tell; a path that is not there is kMissing.
   virtual std::optional<DosError> kindOf(const std::string& path, PathKind& kind) = 0;
 
   // The operations on a file at a host path below `drive`, the directory of
@@ -220,6 +227,9 @@ class FileSystem {
   // Why the last call that returned an error was refused: the system's words
   // for its error, or plain words where no system error is behind it.
   virtual std::string lastErrorReason() = 0;
+  // The host paths of the new files that close() or discard() could not
+  // remove since the last call, taken and cleared.
+  virtual std::vector<std::string> takeLeftBehind() = 0;
 };
 
 // The most that a file read whole may hold; one that holds more is refused.

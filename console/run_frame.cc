@@ -103,6 +103,13 @@ void tellFilesLeft(Host& host, const char* name, const RunNotes& notes) {
   host.writeError(line + "but " + notes.notPlacedFile() + " was not\n");
 }
 
+// New files that could not be removed, which only the user can remove now.
+void tellLeftBehind(Host& host, const char* name, const RunNotes& notes) {
+  for (const std::string& path : notes.leftBehindFiles()) {
+    host.writeError(std::string(name) + ": " + safeToShow(path) + " left behind: remove it\n");
+  }
+}
+
 // A run whose output a standard stream refused has not completed: the last
 // line says so, where standard error still takes it.
 int withStreamFailure(Host& host, const char* name, int status) {
@@ -147,6 +154,7 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   tellNotes(host, info.name, console.notes, options.verbose, mounts);
   reportRunEnd(host, info.name, end, policy.errorsOnScreen);
   tellFilesLeft(host, info.name, console.notes);
+  tellLeftBehind(host, info.name, console.notes);
   end.exitStatus = withStreamFailure(host, info.name, end.exitStatus);
   if (end.exitStatus == kExitCompleted || end.exitStatus == kExitFailure) host.holdLastScreen();
   return host.exitStatus(end);

@@ -353,6 +353,18 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
   EXPECT_EQ(host.error, "");
 }
 
+// A new file that the host could not remove is named last, for the user to remove.
+TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
+  host.input.then(std::string("y\n"));
+  host.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
+  host.files.leftBehind = {"/memory/.SECOND.k3x9q0ab"};
+  EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"
+                           "prog: /memory/.SECOND.k3x9q0ab left behind: remove it\n"))
+      << host.error;
+}
+
 TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   host.input.then(std::string("y\n"));
   host.files.fault =
@@ -367,13 +379,14 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
   EXPECT_EQ(runMain(firstFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_EQ(firstFails.error.find("was written"), std::string::npos) << "nothing was put in place";
-  MemoryPlatform mayStand;
-  mayStand.input.then(std::string("y\n"));
-  mayStand.files.fault =
+  MemoryPlatform closeFails;
+  closeFails.input.then(std::string("y\n"));
+  closeFails.files.fault =
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
-  EXPECT_EQ(runMain(mayStand, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
-  EXPECT_EQ(mayStand.error.find("was not"), std::string::npos)
-      << "a write fault on closing may come after the file took its place: " << mayStand.error;
+  EXPECT_EQ(runMain(closeFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      closeFails.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
+      << "a write fault on closing, the new file not in place: " << closeFails.error;
   MemoryPlatform flushFails;
   flushFails.input.then(std::string("y\n"));
   DosError inPlace = kWriteFault;

@@ -30,6 +30,9 @@ class RunNotes {
   // A file the run failed on, which did not take the place of its name.
   void notPlaced(std::string dosName) { notPlaced_ = std::move(dosName); }
   const std::string& notPlacedFile() const { return notPlaced_; }
+  // A new file that could not be removed, by its host path.
+  void leftBehind(std::string hostPath) { leftBehind_.push_back(std::move(hostPath)); }
+  const std::vector<std::string>& leftBehindFiles() const { return leftBehind_; }
 
   // The COM port (1 to 4) and line of a run that wrote the files holding
   // them, for what the serial ports of a DOSBox configuration say of them.
@@ -47,6 +50,7 @@ class RunNotes {
   int refusalsNotListed_ = 0;
   std::vector<PlacedFile> placed_;
   std::string notPlaced_;
+  std::vector<std::string> leftBehind_;
 };
 
 // A text for a message: in double quotes, as it is.

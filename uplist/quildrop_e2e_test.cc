@@ -1,13 +1,16 @@
 // quildrop as a user sees it: run in a pseudo-terminal, its output read
 // through a terminal emulator, BATCHFLE read from the disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "as_nobody.h"
 #include "pty_session.h"
 #include "scratch_directory.h"
 
@@ -58,6 +61,58 @@ TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
   EXPECT_FALSE(dir_.exists("BATCHFLE"));
   EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
   EXPECT_EQ(s.consoleDisagreement(), "");
+}
+
+// Moves `work` in the directory `shared` to work.old and puts a link to
+// `elsewhere` in its place; as "nobody" when `byNobody`, who owns `work` in
+// `shared` open to all. 0 when done.
+int swapAway(const std::string& shared, const std::string& elsewhere, bool byNobody) {
+  int at = open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  auto swap = [&] {
+    return renameat(at, "work", at, "work.old") == 0 &&
+                   symlinkat(elsewhere.c_str(), at, "work") == 0
+               ? 0
+               : 1;
+  };
+  int status = byNobody ? asNobody(swap) : swap();
+  close(at);
+  return status;
+}
+
+// The directory the run stands in is moved away and a link to another put
+// in its place while the last question waits, as whoever owns it may do
+// (another user, as root runs the test): the list lands in the directory
+// the run stood in, which -v names where it is now, with no drive named or
+// with C: named for the directory above it.
+TEST_F(QuildropTerminal, TheListLandsInTheDirectoryTheRunStoodInThoughItWasSwapped) {
+  bool byNobody = geteuid() == 0;
+  for (bool namedDrive : {false, true}) {
+    SCOPED_TRACE(namedDrive ? "C: named for the directory above" : "no drive named");
+    ScratchDirectory s;
+    std::string shared = std::filesystem::canonical(s.path()).string() + "/shared";
+    s.makeDirectory("shared/work");
+    s.makeDirectory("elsewhere");
+    if (byNobody) {
+      ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+      ASSERT_EQ(chown((shared + "/work").c_str(), nobody().pw_uid, nobody().pw_gid), 0);
+      ASSERT_EQ(chmod((s / "elsewhere").c_str(), 0700), 0);
+    }
+    PtySession::Options o;
+    o.workingDirectory = shared + "/work";
+    o.arguments = {"-v"};
+    if (namedDrive) o.environment = {"VORTELIX_DRIVE_C=" + shared};
+    PtySession run(PROGRAM_PATH, o);
+    ASSERT_TRUE(run.waitForText("(100 MAX): "));
+    run.type("1\rC:\\UP\\A.ZIP\r");
+    ASSERT_TRUE(run.waitForText("Entry OK(Y/N)? ")) << run.screenText();
+    ASSERT_EQ(swapAway(shared, s / "elsewhere", byNobody), 0);
+    run.type("Y\r");
+    EXPECT_EQ(run.waitExit(), 0);
+    EXPECT_EQ(s.read("shared/work.old/BATCHFLE"), "C:\\UP\\A.ZIP\r\n***\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(s / "elsewhere"));
+    EXPECT_EQ(run.errorOutput(),
+              "quildrop: BATCHFLE written to " + shared + "/work.old/BATCHFLE\n");
+  }
 }
 
 TEST_F(QuildropTerminal, TwelveRowsKeepTheQuestionOnTheLastRow) {

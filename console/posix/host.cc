@@ -60,8 +60,6 @@ bool sameTerminal(int a, int b) {
 
 class PosixHost : public Host {
  public:
-  PosixHost() { openMissingStandardStreams(); }
-
   std::optional<std::string> environment(std::string_view name) override {
     const char* value = std::getenv(std::string(name).c_str());
     if (!value) return std::nullopt;
@@ -143,7 +141,9 @@ class PosixHost : public Host {
   void finish() override { input_->restoreMode(); }
 
   int exitStatus(const RunEnd& end) override {
-    if (end.exitStatus > 128 && end.exitStatus < 128 + NSIG) dieOfSignal(end.exitStatus - 128);
+    // A hang-up seen on the terminal, with SIGHUP ignored, ends by exit.
+    int signal = end.exitStatus - 128;
+    if (signal > 0 && signal < NSIG && !ignoredWhenStarted(signal)) dieOfSignal(signal);
     // A signal that ended a blocked write of the last lines.
     if (signalFlags.terminate) dieOfSignal(signalFlags.terminate);
     return end.exitStatus;
@@ -154,13 +154,15 @@ class PosixHost : public Host {
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;
-  PosixFileSystem files_;
+  PosixFileSystem files_;  // holds the working directory from here on
 };
 
 }  // namespace
 
 int runOnHost(const ProgramInfo& info, void (*dialogue)(Console&), int argc,
               const char* const* argv) {
+  // Before anything opens a descriptor that would take a standard stream's place.
+  openMissingStandardStreams();
   PosixHost host;
   return runMain(host, info, dialogue, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -125,23 +126,41 @@ bool ownerTrusted(uid_t owner, const struct stat& directory) {
   return !shared || owner == geteuid() || owner == directory.st_uid;
 }
 
-HostPath walkHostPath(const std::string& path, const std::string& drive) {
-  std::vector<std::string> names;
-  for (size_t at = drive.size(); at < path.size();) {
+namespace {
+
+// Opens the start's drive and enters the names of `path` below it, all but
+// the last unless `intoLast`: the walk, or the reason it stopped, with the
+// rest of the path shown after the place it stopped.
+HostPath walkDown(const std::string& path, const WalkStart& start, bool intoLast,
+                  std::vector<std::string>& names, Walk& walk) {
+  for (size_t at = start.drive.size(); at < path.size();) {
     size_t end = path.find('/', at);
     if (end == std::string::npos) end = path.size();
     if (end > at) names.push_back(path.substr(at, end - at));
     at = end + 1;
   }
-  Walk walk{Descriptor(open(drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), drive};
-  if (walk.directory.get() < 0) return stopped(directoryStop(errno, path));
-  if (names.empty()) return stopped(hostStop(EISDIR, path));
-  for (size_t i = 0; i + 1 < names.size(); ++i) {
+  walk.directory =
+      Descriptor(openat(start.base, start.drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  walk.text = start.shownDrive;
+  std::string shown = start.shownDrive + path.substr(std::min(path.size(), start.drive.size()));
+  if (walk.directory.get() < 0) return stopped(directoryStop(errno, shown));
+  if (names.empty() && !intoLast) return stopped(hostStop(EISDIR, shown));
+  size_t entered = intoLast ? names.size() : names.size() - 1;
+  for (size_t i = 0; i < entered; ++i) {
     if (auto stop = enterDirectory(walk, names[i])) {
       for (size_t j = i + 1; j < names.size(); ++j) stop->path.append("/").append(names[j]);
       return stopped(std::move(*stop));
     }
   }
+  return {};
+}
+
+}  // namespace
+
+HostPath walkHostPath(const std::string& path, const WalkStart& start) {
+  std::vector<std::string> names;
+  Walk walk;
+  if (HostPath stop = walkDown(path, start, false, names, walk); stop.error) return stop;
   std::string name = names.back();
   struct stat info {};
   while (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -172,6 +191,17 @@ std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
     if (count == 7 && fields[2] == wanted) return std::string(fields[5]);
   }
   return "";
+}
+
+HostPath walkIntoDirectory(const std::string& path, const WalkStart& start) {
+  std::vector<std::string> names;
+  Walk walk;
+  if (HostPath stop = walkDown(path, start, true, names, walk); stop.error) return stop;
+  HostPath host;
+  host.path = walk.text;
+  host.directory = std::move(walk.directory);
+  host.name = ".";
+  return host;
 }
 
 }  // namespace vx

@@ -135,20 +135,35 @@ int readToTheEnd(int fd, bool fifo, std::string& bytes, std::string& reason) {
 
 }  // namespace
 
-int readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+namespace {
+
+int readWholeFileAt(int at, const std::string& name, int noFollow, std::string& bytes,
+                    std::string& reason) {
   // Checked before opening too, since opening a device may act on it.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return refusedWith(errno, reason);
+  if (fstatat(at, name.c_str(), &info, noFollow ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
+    return refusedWith(errno, reason);
+  }
   if (int error = unreadableKind(info, reason)) return error;
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return refusedWith(errno, reason);
   int error = fstat(fd, &info) != 0 ? refusedWith(errno, reason) : unreadableKind(info, reason);
   if (error == 0) error = readToTheEnd(fd, S_ISFIFO(info.st_mode), bytes, reason);
   ::close(fd);
   return error;
+}
+
+}  // namespace
+
+int readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  return readWholeFileAt(AT_FDCWD, path, 0, bytes, reason);
+}
+
+int readWholeEntry(int at, const std::string& name, std::string& bytes, std::string& reason) {
+  return readWholeFileAt(at, name, O_NOFOLLOW, bytes, reason);
 }
 
 DosError PosixFileSystem::failed(int errorNumber) {
@@ -161,27 +176,60 @@ DosError PosixFileSystem::unresolved(const HostPath& host) {
   return *host.error;
 }
 
-std::string PosixFileSystem::processDirectory() {
-  char working[PATH_MAX];
-  return getcwd(working, sizeof working) ? working : ".";
+namespace {
+
+// Where the open directory `fd` is now; `fallback` when that cannot be told.
+std::string directoryPathNow(int fd, const std::string& fallback) {
+  struct stat held {
+  }, process{};
+  char path[PATH_MAX];
+  bool processOwn = fstat(fd, &held) == 0 && stat(".", &process) == 0 &&
+                    held.st_dev == process.st_dev && held.st_ino == process.st_ino;
+  if (processOwn) return getcwd(path, sizeof path) ? path : fallback;
+  std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t length = readlink(link.c_str(), path, sizeof path);
+  if (length <= 0 || length == static_cast<ssize_t>(sizeof path) || path[0] != '/') return fallback;
+  std::string now(path, static_cast<size_t>(length));
+  return now.ends_with(" (deleted)") ? fallback : now;
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(std::string workingDirectory, FileCalls calls)
+    : held_(open(workingDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), calls_(calls) {
+  char path[PATH_MAX];
+  heldAtStart_ = workingDirectory != "."     ? std::move(workingDirectory)
+                 : getcwd(path, sizeof path) ? path
+                                             : ".";
+}
+
+std::string PosixFileSystem::shownPath(const std::string& path) {
+  if (path != "." && !path.starts_with("./")) return path;
+  return directoryPathNow(held_.get(), heldAtStart_) + path.substr(1);
 }
 
 std::string PosixFileSystem::canonical(const std::string& path) {
+  std::string absolute = path.starts_with('/') ? path : shownPath("./" + path);
   char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+  return realpath(absolute.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 FileSystem::Entry PosixFileSystem::entryMatching(const std::string& directory,
-                                                 const std::string& name) {
+                                                 const std::string& name,
+                                                 const std::string& drive) {
+  // What stops the way is said by the walk of the file, which meets it too.
+  HostPath way = walkIntoDirectory(directory, startAt(drive));
+  if (way.error) return {};
   struct stat info {};
-  if (fstatat(AT_FDCWD, childPath(directory, name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(way.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     return {name, std::nullopt};
   }
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
+  int listed = openat(way.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(listed < 0 ? nullptr : fdopendir(listed), closedir);
   if (!dir) {
-    // What is not there is said by the walk that meets it.
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    return {std::nullopt, failed(errno)};
+    int error = errno;
+    if (listed >= 0) ::close(listed);
+    return {std::nullopt, failed(error)};
   }
   while (dirent* entry = readdir(dir.get())) {
     if (sameIgnoringCase(entry->d_name, name)) return {std::string(entry->d_name), std::nullopt};
@@ -191,8 +239,12 @@ FileSystem::Entry PosixFileSystem::entryMatching(const std::string& directory,
 
 std::optional<DosError> PosixFileSystem::kindOf(const std::string& path, PathKind& kind) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
-    if (errno == ENOMEM) return failed(errno);
+  int result;
+  do {
+    result = calls_.fstatat(held_.get(), path.c_str(), &info, 0);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return failed(errno);
     kind = PathKind::kMissing;
   } else if (S_ISDIR(info.st_mode)) {
     kind = PathKind::kDirectory;
@@ -204,10 +256,10 @@ std::optional<DosError> PosixFileSystem::kindOf(const std::string& path, PathKin
 
 std::optional<DosError> PosixFileSystem::read(const std::string& path, const std::string& drive,
                                               std::string& bytes) {
-  HostPath host = walkHostPath(path, drive);
+  HostPath host = walkHostPath(path, startAt(drive));
   if (host.error) return unresolved(host);
   std::string reason;
-  if (int error = readWholeFile(host.path, bytes, reason)) {
+  if (int error = readWholeEntry(host.directory.get(), host.name, bytes, reason)) {
     DosError dosError = failed(error);
     reason_ = reason;
     return dosError;
@@ -221,7 +273,7 @@ PosixFileSystem::~PosixFileSystem() {
 
 std::optional<DosError> PosixFileSystem::create(const std::string& path, const std::string& drive,
                                                 int& handle) {
-  HostPath host = walkHostPath(path, drive);
+  HostPath host = walkHostPath(path, startAt(drive));
   if (host.error) return unresolved(host);
   int at = host.directory.get();
   struct stat existing {};
@@ -263,8 +315,14 @@ std::optional<DosError> PosixFileSystem::create(const std::string& path, const s
   int fd = createTemporary(host.directory.get(), host.name, exists ? 0600 : 0666, temporary);
   if (fd < 0) return failed(errno);
   // A backslash is part of a name here.
-  int crashSlot = removeOnCrash((directoryOf(host.path, "/") + '/' + temporary).c_str());
-  open_[fd] = {std::move(host.directory), temporary, host.name, directoryError, crashSlot};
+  std::string temporaryPath = directoryOf(host.path, "/") + '/' + temporary;
+  int crashSlot = removeOnCrash(temporaryPath.c_str());
+  open_[fd] = {std::move(host.directory),
+               temporary,
+               std::move(temporaryPath),
+               host.name,
+               directoryError,
+               crashSlot};
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
@@ -294,7 +352,11 @@ std::optional<DosError> PosixFileSystem::write(int handle, std::string_view byte
 
 void PosixFileSystem::release(OpenFile& file, bool removeTemporary) {
   if (removeTemporary && !file.temporary.empty()) {
-    unlinkat(file.directory.get(), file.temporary.c_str(), 0);
+    int result;
+    do {
+      result = calls_.unlinkat(file.directory.get(), file.temporary.c_str(), 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != ENOENT) leftBehind_.push_back(file.temporaryPath);
   }
   forgetOnCrash(file.crashSlot);
 }

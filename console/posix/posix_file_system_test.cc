@@ -1,7 +1,6 @@
 #include "posix_file_system.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
@@ -19,10 +18,12 @@
 #include <functional>
 #include <set>
 
+#include "as_nobody.h"
 #include "failure.h"
 #include "memory_console.h"
 #include "output_files.h"
 #include "posix_failures.h"
+#include "run_notes.h"
 #include "scratch_directory.h"
 #include "signals.h"
 
@@ -46,31 +47,6 @@ ProgramFailure failureWriting(DosFileSystem& disk, std::string_view dosName,
   }
   files.closeAllFiles();
   return caught;
-}
-
-// The user "nobody", who plants links and files for the tests below.
-const passwd& nobody() {
-  static const passwd* user = getpwnam("nobody");
-  if (!user) ADD_FAILURE() << "no user nobody";
-  static const passwd none{};
-  return user ? *user : none;
-}
-
-// Runs `action` in a child process as the user "nobody": its exit status,
-// or 99 when the change of user is refused.
-int asNobody(const std::function<int()>& action) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (setgroups(0, nullptr) != 0 ||
-        setresgid(nobody().pw_gid, nobody().pw_gid, nobody().pw_gid) ||
-        setresuid(nobody().pw_uid, nobody().pw_uid, nobody().pw_uid)) {
-      _exit(99);
-    }
-    _exit(action());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // This host's files in a working directory, reached by DOS paths as the
@@ -428,7 +404,9 @@ TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
         mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)) {
       return 99;
     }
-    int newFile = writeWhole("X", "x"), oldFile = writeWhole("OLD", "x");
+    // Made after the mount: a disk made before holds the directory beneath it.
+    PosixDisk mounted(dir_);
+    int newFile = writeWholeFile(mounted, "X", "x"), oldFile = writeWholeFile(mounted, "OLD", "x");
     return newFile == 70 && oldFile == 70 ? 70 : newFile * 100 + oldFile;
   });
   if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
@@ -528,6 +506,47 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
   }
 }
 
+// The file system is made in `work`; then `work` is moved away and a link to
+// another directory put in its place. What follows from the current
+// directory lands in the directory it was made in, which is named where it
+// is now, with or without a named drive above it; a path from the drive's
+// root, or one that climbs out, goes by the names, following the link as the
+// kernel would.
+TEST(HeldWorkingDirectory, FilesLandInTheDirectoryMadeInThoughItWasSwapped) {
+  for (bool namedDrive : {false, true}) {
+    SCOPED_TRACE(namedDrive ? "C: named for the directory above" : "no drive named");
+    ScratchDirectory s;
+    std::string shared = std::filesystem::canonical(s.path()).string() + "/shared";
+    s.makeDirectory("shared/work/SUB");
+    s.makeDirectory("elsewhere");
+    s.write("shared/work/OLD", "old");
+    DriveMap drives;
+    if (namedDrive) drives.mapped[2] = shared;
+    PosixDisk disk(shared + "/work", {}, drives);
+    ASSERT_EQ(rename((shared + "/work").c_str(), (shared + "/work.old").c_str()), 0);
+    ASSERT_EQ(symlink((s / "elsewhere").c_str(), (shared + "/work").c_str()), 0);
+
+    for (const char* dosPath : {"BATCHFLE", "SUB\\LIST", "\\VORTELIX.BAT", "C:VORTELIX.CFG"}) {
+      EXPECT_EQ(writeWholeFile(disk, dosPath, dosPath), 0) << dosPath;
+    }
+    EXPECT_EQ(s.read("shared/work.old/BATCHFLE"), "BATCHFLE");
+    EXPECT_EQ(s.read("shared/work.old/SUB/LIST"), "SUB\\LIST");
+    EXPECT_EQ(s.read("shared/work.old/VORTELIX.CFG"), "C:VORTELIX.CFG");
+    EXPECT_EQ(s.read(namedDrive ? "shared/VORTELIX.BAT" : "shared/work.old/VORTELIX.BAT"),
+              "\\VORTELIX.BAT")
+        << "the drive's root";
+    EXPECT_EQ(disk.hostPath("SUB\\LIST"), shared + "/work.old/SUB/LIST") << "where it is now";
+    std::string bytes;
+    EXPECT_EQ(disk.read("OLD", bytes), std::nullopt);
+    EXPECT_EQ(bytes, "old") << "read from there too";
+    EXPECT_TRUE(std::filesystem::is_empty(s / "elsewhere"));
+    if (namedDrive) {
+      EXPECT_EQ(writeWholeFile(disk, "..\\WORK\\CLIMBED", "x"), 0);
+      EXPECT_EQ(s.read("elsewhere/CLIMBED"), "x") << "by the names, through one's own link";
+    }
+  }
+}
+
 // Each link of a chain is judged where it lies: one's own link may lead to
 // another's, which is refused there.
 TEST(PlantedLinks, EachLinkOfAChainIsJudgedWhereItLies) {
@@ -601,13 +620,18 @@ struct CallFault {
   int call = 0;  // which call of the faulty kind fails, from 1
   int error = 0;
   int calls = 0;
+  bool andAfter = false;  // every call from that one on fails
 };
 CallFault fault;
+CallFault unlinkFault;    // of unlinkat, apart, so that it can come with another
 mode_t modeAtChange = 0;  // the temporary file's mode when fchmod was called
 
-bool faultNow() {
-  if (++fault.calls != fault.call) return false;
-  errno = fault.error;
+bool faultNow(CallFault& planned = fault) {
+  ++planned.calls;
+  if (planned.calls != planned.call && !(planned.andAfter && planned.calls > planned.call)) {
+    return false;
+  }
+  errno = planned.error;
   return true;
 }
 int faultyFsync(int fd) {
@@ -621,6 +645,12 @@ int faultyClose(int fd) {
 }
 int faultyRename(int fromDirectory, const char* from, int toDirectory, const char* to) {
   return faultNow() ? -1 : ::renameat(fromDirectory, from, toDirectory, to);
+}
+int faultyFstatat(int directory, const char* path, struct stat* info, int flags) {
+  return faultNow() ? -1 : ::fstatat(directory, path, info, flags);
+}
+int faultyUnlinkat(int directory, const char* path, int flags) {
+  return faultNow(unlinkFault) ? -1 : ::unlinkat(directory, path, flags);
 }
 int observedFchmod(int fd, mode_t mode) {
   struct stat info {};
@@ -660,6 +690,90 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
   }
 }
 
+// A drive's directory that cannot be looked at: the host's error with the
+// system's words; only one that is not there is no such drive; a look that
+// a signal interrupted is made again.
+TEST_F(PosixFileSystemTest, ADrivesDirectoryThatCannotBeLookedAtGivesTheHostsError) {
+  scratch_.makeDirectory("d");
+  DriveMap drives;
+  drives.mapped[3] = dir_ + "/d";
+  const struct {
+    int error;
+    int failure;
+    std::string said;
+  } cases[] = {
+      {EIO, 72, ": cannot reach the drive's directory " + dir_ + "/d: Input/output error"},
+      {EACCES, 75, ": cannot reach the drive's directory " + dir_ + "/d: Permission denied"},
+      {ENOENT, 53, ": the drive's directory " + dir_ + "/d is not there"},
+      {EINTR, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strerrorname_np(c.error));
+    fault = {1, c.error, 0};
+    PosixDisk disk(dir_, FileCalls{.fstatat = faultyFstatat}, drives);
+    ProgramFailure failure = failureWriting(disk, "D:\\X", "new");
+    EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
+    EXPECT_TRUE(failure.explanation.ends_with(c.said)) << failure.explanation;
+    EXPECT_EQ(scratch_.exists("d/X"), c.failure == 0);
+  }
+}
+
+// Once a file is in place it is named by the host path it was begun at, even
+// when its drive's directory can no longer be looked at.
+TEST_F(PosixFileSystemTest, AFilePutInPlaceIsNamedThoughItsDriveBrokeMeanwhile) {
+  scratch_.makeDirectory("d");
+  DriveMap drives;
+  drives.mapped[3] = dir_ + "/d";
+  fault = {};
+  PosixDisk disk(dir_, FileCalls{.fstatat = faultyFstatat}, drives);
+  RunNotes notes;
+  OutputFiles files(disk, nullptr, &notes);
+  files.openOutput(1, "D:\\X");
+  fault = {1, EIO, 0, true};
+  files.fileText(1, "new");
+  files.closeFile(1);
+  ASSERT_EQ(notes.placedFiles().size(), 1u);
+  EXPECT_EQ(notes.placedFiles()[0].hostPath, dir_ + "/d/X");
+  EXPECT_EQ(scratch_.read("d/X"), "new");
+}
+
+// A new file whose flush failed is removed; when removing it fails too, it is
+// named, to be removed by hand; a removal that a signal interrupted is tried
+// again.
+TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRemovalIsRetried) {
+  for (int error : {EIO, EINTR}) {
+    SCOPED_TRACE(strerrorname_np(error));
+    fault = {1, EIO, 0};
+    unlinkFault = {1, error, 0};
+    PosixDisk disk(dir_, FileCalls{.fsync = faultyFsync, .unlinkat = faultyUnlinkat});
+    RunNotes notes;
+    OutputFiles files(disk, nullptr, &notes);
+    files.openOutput(1, "BATCHFLE");
+    files.fileText(1, "new");
+    EXPECT_EQ(failureOf([&] { files.closeFile(1); }), 72);
+    Names left = scratch_.names();
+    if (error == EINTR) {
+      EXPECT_EQ(left, Names{});
+      EXPECT_EQ(notes.leftBehindFiles(), Names{});
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".BATCHFLE.")) << left[0];
+    EXPECT_EQ(notes.leftBehindFiles(), Names{dir_ + "/" + left[0]});
+    std::filesystem::remove(dir_ + "/" + left[0]);
+  }
+  // One dropped unfinished, as at the end of a run that a break ended.
+  unlinkFault = {1, EIO, 0};
+  PosixDisk disk(dir_, FileCalls{.unlinkat = faultyUnlinkat});
+  RunNotes notes;
+  OutputFiles files(disk, nullptr, &notes);
+  files.openOutput(1, "BATCHFLE");
+  files.closeAllFiles();
+  Names left = scratch_.names();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(notes.leftBehindFiles(), Names{dir_ + "/" + left[0]});
+}
+
 TEST_F(PosixFileSystemTest, AFailedCloseSaysWhetherTheNewFileIsInPlace) {
   struct Case {
     int (*fsync)(int);
@@ -694,15 +808,20 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
     bool unavailable = false;  // the machine did not allow what provokes it
   };
   Outcome unavailable{std::nullopt, {}, true};
+  auto creatingOn = [](DosFileSystem& disk, std::string_view dosPath) {
+    int handle = -1;
+    auto error = disk.create(dosPath, handle);
+    if (!error) disk.discard(handle);
+    return Outcome{error, disk.lastErrorReason()};
+  };
+  auto creating = [&](std::string_view dosPath) { return creatingOn(disk_, dosPath); };
   // A sanitizer's first check of a call's dynamic type takes a descriptor:
   // made here, before a child runs out of them.
-  int warm = -1;
-  if (!disk_.create("WARM", warm)) disk_.discard(warm);
-  auto creating = [this](std::string_view dosPath) {
-    int handle = -1;
-    auto error = disk_.create(dosPath, handle);
-    if (!error) disk_.discard(handle);
-    return Outcome{error, disk_.lastErrorReason()};
+  creating("WARM");
+  // Made after a mount: a disk made before holds the directory beneath it.
+  auto creatingAfterAMount = [&](std::string_view dosPath) {
+    PosixDisk mounted(dir_);
+    return creatingOn(mounted, dosPath);
   };
   // In a private mount namespace, so that mounts vanish with the child.
   auto privately = [] {
@@ -757,7 +876,7 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
              mount(nullptr, dir_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)) {
            return unavailable;
          }
-         return creating("RO");
+         return creatingAfterAMount("RO");
        },
        true},
       {ENOSPC, kAccessDenied,  // no room for a new entry
@@ -767,7 +886,7 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
              mount("tmpfs", (dir_ + "/small").c_str(), "tmpfs", 0, "size=64k,nr_inodes=1") != 0) {
            return unavailable;
          }
-         return creating("SMALL\\X");
+         return creatingAfterAMount("SMALL\\X");
        },
        true},
       {ENXIO, kDriveNotReady,

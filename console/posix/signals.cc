@@ -91,6 +91,19 @@ void install(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+sigset_t ignoredAtStart;
+
+// As shells, nohup and careful programs have it: a signal that whoever
+// started the run ignores stays ignored.
+void installUnlessIgnored(int signal, int flags) {
+  struct sigaction found {};
+  if (sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) {
+    sigaddset(&ignoredAtStart, signal);
+    return;
+  }
+  install(signal, onFlaggedSignal, flags);
+}
+
 }  // namespace
 
 sigset_t flaggedSignals() {
@@ -102,9 +115,11 @@ sigset_t flaggedSignals() {
 }
 
 void installSignalHandlers() {
-  for (int s : {SIGWINCH, SIGTSTP}) install(s, onFlaggedSignal, SA_RESTART);
-  install(SIGINT, onFlaggedSignal, 0);
-  for (int s : kTerminatingSignals) install(s, onFlaggedSignal, 0);
+  sigemptyset(&ignoredAtStart);
+  for (int s : {SIGWINCH, SIGTSTP}) installUnlessIgnored(s, SA_RESTART);
+  installUnlessIgnored(SIGINT, 0);
+  for (int s : kTerminatingSignals) installUnlessIgnored(s, 0);
+  // A crash is no request from outside: its signal cannot be ignored.
   for (int s : kCrashSignals) install(s, onCrash, SA_RESETHAND);
   std::signal(SIGPIPE, SIG_IGN);
   // A file-size limit is then a failed write, reported as a full disk.
@@ -115,6 +130,10 @@ void stopUntilContinued() {
   std::signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);  // stops here until continued
   install(SIGTSTP, onFlaggedSignal, SA_RESTART);
+}
+
+bool ignoredWhenStarted(int signal) {
+  return sigismember(&ignoredAtStart, signal) == 1;
 }
 
 void dieOfSignal(int signal) {

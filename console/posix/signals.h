@@ -33,11 +33,15 @@ inline bool signalPending() {
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();
 
-// Installs the flag handlers, ignores SIGPIPE and SIGXFSZ, and installs crash
-// handlers that restore the terminal, remove unfinished files and then die of
-// the same signal. A signal that ends the run interrupts a system call that
+// Installs the flag handlers, each only over a signal not ignored when the
+// program started, ignores SIGPIPE and SIGXFSZ, and installs crash handlers
+// that restore the terminal, remove unfinished files and then die of the
+// same signal. A signal that ends the run interrupts a system call that
 // waits (it is not restarted), so no blocked write can hold the run.
 void installSignalHandlers();
+
+// Whether installSignalHandlers() found `signal` ignored and left it so.
+bool ignoredWhenStarted(int signal);
 
 // Stops the process as the suspend character would have, until it is
 // continued; the flag handler is back in place after.

@@ -123,7 +123,7 @@ std::string MemoryDirectories::childPath(const std::string& directory, const std
 }
 
 FileSystem::Entry MemoryDirectories::entryMatching(const std::string& directory,
-                                                   const std::string& name) {
+                                                   const std::string& name, const std::string&) {
   if (asWindows_) return {name, std::nullopt};
   std::string exact = childPath(directory, name);
   if (isDirectory(exact) || files.count(exact)) return {name, std::nullopt};

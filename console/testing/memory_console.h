@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console.h"
@@ -92,6 +93,7 @@ class MemoryFileSystem : public DosFileSystem {
   // The DOS path after kHostRoot.
   std::string hostPath(std::string_view dosPath) override;
   std::string lastErrorReason() override { return reason; }
+  std::vector<std::string> takeLeftBehind() override { return {}; }
 
   static constexpr std::string_view kHostRoot = "/memory/";
   std::string reason = "the test's fault";   // the reason every error gives
@@ -133,7 +135,9 @@ class MemoryDirectories : public FileSystem {
   // The path itself where it is a directory.
   std::string canonical(const std::string& path) override;
   std::string childPath(const std::string& directory, const std::string& name) override;
-  Entry entryMatching(const std::string& directory, const std::string& name) override;
+  std::string shownPath(const std::string& path) override { return path; }
+  Entry entryMatching(const std::string& directory, const std::string& name,
+                      const std::string& drive) override;
   std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
 
   std::optional<DosError> create(const std::string& path, const std::string& drive,
@@ -145,6 +149,7 @@ class MemoryDirectories : public FileSystem {
                                std::string& bytes) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
   std::string lastErrorReason() override { return said_; }
+  std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind, {}); }
 
   std::string working;
   std::set<std::string> directories;         // each by its whole host path
@@ -153,6 +158,7 @@ class MemoryDirectories : public FileSystem {
   std::optional<MemoryFileSystem::Fault> fault;
   std::string reason = "the test's fault";  // the reason a fault gives
   std::vector<std::string> created;         // the host paths create() was given, in order
+  std::vector<std::string> leftBehind;      // what a fault leaves, as the host would
 
  private:
   bool same(std::string_view a, std::string_view b) const;

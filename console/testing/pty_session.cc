@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 #include <utility>
 
@@ -77,6 +78,7 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     if (options.closedOutput) close(1);
     if (options.closedError) close(2);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    for (int ignored : options.ignoredSignals) ::signal(ignored, SIG_IGN);
     // A signal that dumps core would leave the core in the scratch directory.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

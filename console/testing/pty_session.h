@@ -38,6 +38,8 @@ class PtySession {
     // Standard output or standard error opened for writing on this path
     // (created, truncated) instead of the pipe or terminal; empty for none.
     std::string outputPath, errorPath;
+    // Signals the program starts with ignored, as nohup and a shell's `&` start one.
+    std::vector<int> ignoredSignals;
   };
 
   struct CellView {

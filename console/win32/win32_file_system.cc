@@ -231,8 +231,14 @@ std::optional<DosError> WindowsFileSystem::close(int handle) {
   }
   CloseHandle(file.file);
   if (!error) error = moveInPlace(file);
-  if (error) DeleteFileW(file.temporary.c_str());
+  if (error) removeTemporary(file.temporary);
   return error;
+}
+
+void WindowsFileSystem::removeTemporary(const std::wstring& temporary) {
+  if (!DeleteFileW(temporary.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    leftBehind_.push_back(narrow(temporary));
+  }
 }
 
 std::optional<DosError> WindowsFileSystem::moveInPlace(const OpenFile& file) {
@@ -278,7 +284,7 @@ void WindowsFileSystem::discard(int handle) {
   OpenFile file = std::move(found->second);
   open_.erase(found);
   CloseHandle(file.file);
-  if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
+  if (!file.temporary.empty()) removeTemporary(file.temporary);
 }
 
 }  // namespace vx

@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform.h"
 
@@ -42,6 +44,7 @@ class WindowsFileSystem : public FileSystem {
                                std::string& bytes) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
   std::string lastErrorReason() override { return reason_; }
+  std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind_, {}); }
 
   bool namesIgnoreCase() override { return true; }
   std::string workingDirectory() override { return workingDirectory_; }
@@ -50,7 +53,11 @@ class WindowsFileSystem : public FileSystem {
   std::string drivePath(const std::string& directory) override;
   std::string canonical(const std::string& path) override { return drivePath(path); }
   std::string childPath(const std::string& directory, const std::string& name) override;
-  Entry entryMatching(const std::string&, const std::string& name) override { return {name, {}}; }
+  // Windows keeps a directory in use from being renamed: its path stays.
+  std::string shownPath(const std::string& path) override { return path; }
+  Entry entryMatching(const std::string&, const std::string& name, const std::string&) override {
+    return {name, {}};
+  }
   std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
 
   // The process's working directory, or "." when it cannot be had.
@@ -73,12 +80,14 @@ class WindowsFileSystem : public FileSystem {
   };
 
   std::optional<DosError> moveInPlace(const OpenFile& file);
+  void removeTemporary(const std::wstring& temporary);
 
   std::string workingDirectory_;
   std::map<int, OpenFile> open_;
   std::wstring replacing_;  // the temporary whose move is being tried again
   int nextHandle_ = 1;
   std::string reason_;
+  std::vector<std::string> leftBehind_;
 };
 
 }  // namespace vx
