@@ -3,6 +3,7 @@
 #include "answer_fields.h"
 #include "failure.h"
 #include "failure_tables.h"
+#include "host_keys.h"
 #include "run_end.h"
 
 namespace vx {

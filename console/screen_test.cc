@@ -14,7 +14,7 @@ namespace {
 // A screen opened on an in-memory display, cleared, as both programs start.
 class ScreenTest : public ::testing::Test {
  protected:
-  explicit ScreenTest(int width = 80) : display_(width), screen_(display_, keys_) {
+  explicit ScreenTest(int width = 80) : display_(width), screen_(display_, keyQueue_) {
     screen_.openScreen();
     screen_.clearScreen();
   }
@@ -30,7 +30,8 @@ class ScreenTest : public ::testing::Test {
   }
 
   MemoryDisplay display_;
-  MemoryKeys keys_;
+  MemoryInput keys_;
+  HostKeys keyQueue_{keys_, {}, &display_};
   Screen screen_;
 };
 
@@ -140,7 +141,7 @@ TEST_F(ScreenTest, ColourOutsideTheRangeIsFailure5AndChangesNothing) {
 
 TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
   keys_.pressBreak().type("typed ahead");
-  keys_.waitKey();  // the break is pressed once the keys before it are taken: none
+  keyQueue_.waitKey();  // the break is pressed once the keys before it are taken: none
   EXPECT_THROW(screen_.printText("never"), RunEnd);
   EXPECT_EQ(row(1), std::string(80, ' '));
   EXPECT_EQ(keys_.keysLeft(), 0u) << "keys typed ahead are discarded";
@@ -179,7 +180,8 @@ TEST(ScreenStart, TheGridIs80ColumnsWideWhere80FitElse40) {
                                        {41, 40},  {40, 40}, {20, 40}, {1, 40}};
   for (auto [columns, width] : cases) {
     MemoryDisplay display(columns);
-    MemoryKeys keys;
+    MemoryInput input;
+    HostKeys keys(input, {}, nullptr);
     Screen screen(display, keys);
     screen.openScreen();
     EXPECT_EQ(screen.state().width, width) << "on " << columns << " columns";
@@ -188,7 +190,8 @@ TEST(ScreenStart, TheGridIs80ColumnsWideWhere80FitElse40) {
 
 TEST(ScreenStart, OutputBeforeTheFirstClearStartsAtTheHostCursorAndRow25Scrolls) {
   MemoryDisplay display(80, {25, 3});
-  MemoryKeys keys;
+  MemoryInput input;
+  HostKeys keys(input, {}, nullptr);
   Screen screen(display, keys);
   screen.openScreen();
   EXPECT_EQ(screen.state().attribute, 7);
