@@ -5,6 +5,7 @@
 #include "failure_tables.h"
 #include "host_keys.h"
 #include "run_end.h"
+#include "safe_text.h"
 
 namespace vx {
 

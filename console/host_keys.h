@@ -10,10 +10,6 @@
 
 namespace vx {
 
-// The exit status of a run that a stop request ends: 130 for a break, 129
-// for a hang-up, 128 and the number for a signal, as shells show them.
-int exitStatusFor(const StopRequest& request);
-
 class HostKeys {
  public:
   // `display`, when not null, is drawn anew on a resize, and closed and drawn

@@ -40,7 +40,4 @@ class RunNotes {
   std::string notPlaced_;
 };
 
-// A text for a message: in double quotes, as it is.
-std::string quoted(std::string_view text);
-
 }  // namespace vx
