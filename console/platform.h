@@ -13,7 +13,6 @@
 namespace vx {
 
 struct ScreenState;
-struct DriveMap;
 struct RunEnd;
 
 // Presents the cell grid of a ScreenState. The screen calls one of the
@@ -286,9 +285,9 @@ struct HostRun {
 
 class Host : public System {
  public:
-  // Takes the terminal or console and the process's signals over for a run
-  // on `drives`; with `noColor` no colour is shown.
-  virtual HostRun start(const DriveMap& drives, bool noColor) = 0;
+  // Takes the terminal or console and the process's signals over for a run;
+  // with `noColor` no colour is shown.
+  virtual HostRun start(bool noColor) = 0;
   // The host's files, one for the host's whole life.
   virtual FileSystem& fileSystem() = 0;
   // Gives back what start() took that the display's close() does not.

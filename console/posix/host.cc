@@ -113,7 +113,7 @@ class PosixHost : public Host {
 
   std::string_view usageNotes() override { return kHostUsageNotes; }
 
-  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
+  HostRun start(bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {

@@ -17,8 +17,7 @@ std::optional<std::string> MemoryPlatform::readFile(const std::string& path, std
   return std::nullopt;
 }
 
-HostRun MemoryPlatform::start(const DriveMap& drives, bool noColorAsked) {
-  startedOn = drives;
+HostRun MemoryPlatform::start(bool noColorAsked) {
   started = true;
   noColor = noColorAsked;
   HostRun run;

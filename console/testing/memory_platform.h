@@ -24,7 +24,7 @@ class MemoryPlatform : public Host {
   std::string_view usageNotes() override { return "Exit status: as this host has them."; }
 
   std::string absolutePath(const std::string& path) override { return path; }
-  HostRun start(const DriveMap& drives, bool noColor) override;
+  HostRun start(bool noColor) override;
   FileSystem& fileSystem() override { return files; }
   void finish() override { finished = true; }
   void holdLastScreen() override { ++holds; }
@@ -45,8 +45,7 @@ class MemoryPlatform : public Host {
   MemoryDirectories files;  // the working directory /memory, as POSIX has it
 
   // What the frame did.
-  std::optional<DriveMap> startedOn;  // the drives of the run
-  bool started = false;               // the terminal taken over
+  bool started = false;  // the terminal taken over
   bool noColor = false;
   bool finished = false;
   int holds = 0;                 // holdLastScreen() calls

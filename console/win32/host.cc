@@ -62,7 +62,7 @@ class WindowsHost : public Host {
   }
   std::string_view usageNotes() override { return kHostUsageNotes; }
 
-  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
+  HostRun start(bool noColor) override {
     deferControlRequests();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
