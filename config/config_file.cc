@@ -1,19 +1,22 @@
 #include "config_file.h"
 
-#include <iterator>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "answer_fields.h"
+#include "config_questions.h"
 #include "number_text.h"
 
 namespace vx {
 
 namespace {
 
-struct Keyword {
-  std::string_view keyword;
-  std::string_view answer;
-};
+// The question whose field line `line` of the file holds, from 1.
+const ConfigQuestion& questionOfLine(int line) {
+  return *std::find_if(kConfigQuestions.begin(), kConfigQuestions.end(),
+                       [line](const ConfigQuestion& q) { return q.fileLine == line; });
+}
 
 // The answer that gives `line` as a whole number from `lowest` to `highest`.
 std::optional<std::string> numberAnswer(std::string_view line, int lowest, int highest) {
@@ -23,72 +26,26 @@ std::optional<std::string> numberAnswer(std::string_view line, int lowest, int h
   return std::nullopt;
 }
 
-std::optional<std::string> keywordAnswer(std::string_view line,
-                                         std::initializer_list<Keyword> keywords) {
-  for (const Keyword& k : keywords) {
-    if (line == k.keyword) return std::string(k.answer);
+// A choice as the shortest answer types it: its letter, or its keyword in full.
+std::string typedChoice(const ConfigChoice& choice) {
+  if (choice.answer.letter == 0) return std::string(choice.answer.keyword);
+  return std::string(1, choice.answer.letter);
+}
+
+// The answer to `question` that makes a run write `line` as its line.
+std::optional<std::string> answerGiving(const ConfigQuestion& question, std::string_view line) {
+  if (question.number) {
+    return numberAnswer(line, static_cast<int>(question.lowest),
+                        static_cast<int>(question.highest));
+  }
+  if (question.choices.empty()) return answerLineFor(line);
+  for (const ConfigChoice& choice : question.choices) {
+    if (line == (question.fileField ? choice.fileKeyword : choice.answer.keyword)) {
+      return typedChoice(choice);
+    }
   }
   return std::nullopt;
 }
-
-// A line of the file: the field it holds, written by fileNumber or fileText
-// and ended by lineEndText, or neither for the empty last line, which
-// fileNewLine ends; and the question whose answer gives it again.
-struct ConfigLine {
-  float ConfigAnswers::*number = nullptr;
-  std::string ConfigAnswers::*text = nullptr;
-  int question = 0;  // from 1; 0 for the empty line
-  std::optional<std::string> (*answer)(std::string_view line) = nullptr;
-};
-
-// In the file's order, which is not the order of the questions.
-constexpr ConfigLine kConfigLines[] = {
-    {&ConfigAnswers::comPort, nullptr, 1, [](std::string_view l) { return numberAnswer(l, 1, 4); }},
-    {nullptr, &ConfigAnswers::lineMode, 2,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"MODEM", "M"}, {"DIRECT", "D"}});
-     }},
-    {nullptr, &ConfigAnswers::lineSpeed, 3,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"300", "300"},
-                                {"1200", "1200"},
-                                {"2400", "2400"},
-                                {"4800", "4800"},
-                                {"9600", "9600"},
-                                {"19200", "19200"},
-                                {"38400", "38400"},
-                                {"57600", "57600"},
-                                {"115200", "115200"}});
-     }},
-    {nullptr, &ConfigAnswers::downloadDir, 4, answerLineFor},
-    {nullptr, &ConfigAnswers::batchEntry, 8,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"MANUAL", "M"}, {"FILE", "T"}, {"BOTH", "B"}});
-     }},
-    {nullptr, &ConfigAnswers::alarmMode, 7,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"ALARM", "Y"}, {"NOALARM", "N"}});
-     }},
-    {nullptr, &ConfigAnswers::protocolDir, 5, answerLineFor},
-    {nullptr, &ConfigAnswers::programDir, 6, answerLineFor},
-    {nullptr, &ConfigAnswers::monitorType, 9,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"COLOR", "C"}, {"MONO", "M"}});
-     }},
-    {nullptr, &ConfigAnswers::keysMode, 10,
-     [](std::string_view l) {
-       return keywordAnswer(l, {{"HOTKEYS", "Y"}, {"REGKEYS", "N"}});
-     }},
-    {&ConfigAnswers::protocolNumber, nullptr, 11,
-     [](std::string_view l) {
-       std::optional<std::string> protocol = numberAnswer(l, 0, 26);
-       if (!protocol) return protocol;
-       return std::optional<std::string>(*protocol == "0" ? "N" : "Y\n" + *protocol);
-     }},
-    {},
-};
-
-constexpr size_t kConfigLineCount = std::size(kConfigLines);
 
 }  // namespace
 
@@ -98,26 +55,36 @@ bool answersForConfigFile(std::string_view bytes, std::string& answers, std::str
     error = kNotFileLines;
     return false;
   }
-  if (lines->size() != kConfigLineCount) {
-    error = "not the " + std::to_string(kConfigLineCount) + " lines that vxconfig writes";
+  if (lines->size() != kConfigFileLines) {
+    error = "not the " + std::to_string(kConfigFileLines) + " lines that vxconfig writes";
     return false;
   }
-  // By the question each answers, so that the first wrong answer is named;
-  // each line but the empty last one answers a question of its own.
+  // In the order of the questions, so that the first wrong answer is named.
   std::string result;
-  for (int question = 1; question < static_cast<int>(kConfigLineCount); ++question) {
-    for (size_t i = 0; i < kConfigLineCount; ++i) {
-      if (kConfigLines[i].question != question) continue;
-      std::optional<std::string> answer = kConfigLines[i].answer((*lines)[i]);
-      if (!answer) {
-        error = "line " + std::to_string(i + 1) + " is not one that vxconfig writes";
-        return false;
-      }
-      result += *answer + '\n';
+  bool skipNext = false;
+  for (size_t i = 0; i < kConfigQuestions.size(); ++i) {
+    const ConfigQuestion& question = kConfigQuestions[i];
+    if (std::exchange(skipNext, false)) continue;
+    if (question.fileLine == 0) {
+      // No line holds this answer; the next question's does, 0 where that
+      // question was never asked.
+      bool skipped = (*lines)[kConfigQuestions[i + 1].fileLine - 1] == numberText(0);
+      const ConfigChoice& choice =
+          *std::find_if(question.choices.begin(), question.choices.end(),
+                        [skipped](const ConfigChoice& c) { return c.skipsNext == skipped; });
+      skipNext = skipped;
+      result += typedChoice(choice) + '\n';
+      continue;
     }
+    std::optional<std::string> answer = answerGiving(question, (*lines)[question.fileLine - 1]);
+    if (!answer) {
+      error = "line " + std::to_string(question.fileLine) + " is not one that vxconfig writes";
+      return false;
+    }
+    result += *answer + '\n';
   }
   if (!lines->back().empty()) {
-    error = "line " + std::to_string(kConfigLineCount) + " is not empty";
+    error = "line " + std::to_string(kConfigFileLines) + " is not empty";
     return false;
   }
   answers = std::move(result);
@@ -127,17 +94,17 @@ bool answersForConfigFile(std::string_view bytes, std::string& answers, std::str
 void writeConfigFile(Console& console, const ConfigAnswers& a) {
   OutputFiles& files = console.files;
   files.openOutput(1, "VORTELIX.CFG");
-  for (const ConfigLine& line : kConfigLines) {
-    if (line.number) {
-      files.fileNumber(1, a.*line.number);
-    } else if (line.text) {
-      files.fileText(1, a.*line.text);
+  // Each line its value and lineEndText, but the empty last, which fileNewLine ends.
+  for (int line = 1; line < kConfigFileLines; ++line) {
+    const ConfigQuestion& question = questionOfLine(line);
+    if (question.number) {
+      files.fileNumber(1, a.*question.number);
     } else {
-      files.fileNewLine(1);
-      continue;
+      files.fileText(1, a.*(question.fileField ? question.fileField : question.text));
     }
     files.fileText(1, a.lineEndText);
   }
+  files.fileNewLine(1);
   files.closeFile(1);
 }
 

@@ -1,5 +1,8 @@
 #include "protocol_menu.h"
 
+#include <algorithm>
+
+#include "config_questions.h"
 #include "questions.h"
 
 namespace vx {
@@ -75,7 +78,11 @@ void showProtocolMenu(Console& console) {
 }
 
 void askProtocolNumber(Console& console, ConfigAnswers& answers) {
-  answers.protocolNumber = askWholeNumber(console.input, "Enter number of protocol: ", 1, 26);
+  const ConfigQuestion& question =
+      *std::find_if(kConfigQuestions.begin(), kConfigQuestions.end(),
+                    [](const ConfigQuestion& q) { return q.afterProtocolMenu; });
+  answers.*question.number =
+      askWholeNumber(console.input, question.prompt, question.lowest, question.highest);
 }
 
 }  // namespace vx

@@ -3,7 +3,9 @@
 #include "answer_fields.h"
 #include "failure.h"
 #include "failure_tables.h"
+#include "host_keys.h"
 #include "run_end.h"
+#include "safe_text.h"
 
 namespace vx {
 

@@ -15,7 +15,7 @@ namespace vx {
 class AnswerInput {
  public:
   // `notes`, when given, hear of each answer refused.
-  AnswerInput(Screen& screen, KeySource& keys, RunNotes* notes = nullptr)
+  AnswerInput(Screen& screen, HostKeys& keys, RunNotes* notes = nullptr)
       : screen_(screen), keys_(keys), notes_(notes) {}
 
   // Writes the prompt at the cursor as it stands, reads one answer line and
@@ -35,7 +35,7 @@ class AnswerInput {
   void eraseLastCharacter(std::string& line);
 
   Screen& screen_;
-  KeySource& keys_;
+  HostKeys& keys_;
   RunNotes* notes_;
   std::string question_;  // the question of the last answer, as the screen shows it
   std::string typed_;     // the last answer line, as typed

@@ -13,16 +13,16 @@ namespace vx {
 namespace {
 
 // Keys that note where the cursor stands, and whether it shows, at each wait.
-class WatchedKeys : public MemoryKeys {
+class WatchedKeys : public MemoryInput {
  public:
   struct Seen {
     int row, column;
     bool visible;
   };
-  Key waitKey() override {
+  Wait wait(int timeoutMs) override {
     const ScreenState& state = screen->state();
     seen.push_back({state.cursorRow, state.cursorColumn, state.cursorVisible});
-    return MemoryKeys::waitKey();
+    return MemoryInput::wait(timeoutMs);
   }
   const Screen* screen = nullptr;
   std::vector<Seen> seen;
@@ -42,8 +42,9 @@ class AnswerInputTest : public ::testing::Test {
 
   MemoryDisplay display_;
   WatchedKeys keys_;
-  Screen screen_{display_, keys_};
-  AnswerInput input_{screen_, keys_};
+  HostKeys keyQueue_{keys_, {}, &display_};
+  Screen screen_{display_, keyQueue_};
+  AnswerInput input_{screen_, keyQueue_};
 };
 
 TEST_F(AnswerInputTest, PromptAnswerAndLineEnd) {

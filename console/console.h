@@ -3,6 +3,7 @@
 #pragma once
 
 #include "answer_input.h"
+#include "host_keys.h"
 #include "output_files.h"
 #include "platform.h"
 #include "run_notes.h"
@@ -11,7 +12,7 @@
 namespace vx {
 
 struct Console {
-  Console(Display& display, KeySource& keys, DosFileSystem& fileSystem)
+  Console(Display& display, HostKeys& keys, DosFileSystem& fileSystem)
       : screen(display, keys), input(screen, keys, &notes), files(fileSystem, &screen, &notes) {}
 
   RunNotes notes;  // first: the others hold it

@@ -11,15 +11,6 @@ constexpr int kEscapeTimeoutMs = 50;
 
 }  // namespace
 
-int exitStatusFor(const StopRequest& request) {
-  switch (request.kind) {
-    case StopRequest::Kind::kBreak: return kExitBreak;
-    case StopRequest::Kind::kHangUp: return kExitHangUp;
-    case StopRequest::Kind::kSignal: return 128 + request.signal;
-  }
-  return kExitBreak;
-}
-
 bool HostKeys::stopPending() {
   if (!stop_) stop_ = port_.takeStopRequest();
   return stop_.has_value();

@@ -1,5 +1,5 @@
-// The key source of a run on a real host: what the host's input port reads,
-// decoded and queued, with its requests acted on in one place for every host.
+// The keys of a run: what the host's input port reads, decoded and queued,
+// with its requests acted on in one place for every host.
 #pragma once
 
 #include <deque>
@@ -10,11 +10,7 @@
 
 namespace vx {
 
-// The exit status of a run that a stop request ends: 130 for a break, 129
-// for a hang-up, 128 and the number for a signal, as shells show them.
-int exitStatusFor(const StopRequest& request);
-
-class HostKeys : public KeySource {
+class HostKeys {
  public:
   // `display`, when not null, is drawn anew on a resize, and closed and drawn
   // anew around a suspend, when `redrawable`; else it is told when the run
@@ -22,11 +18,16 @@ class HostKeys : public KeySource {
   HostKeys(InputPort& port, KeyDecoder::Options options, Display* display, bool redrawable = true)
       : port_(port), decoder_(options), display_(display), redrawable_(redrawable) {}
 
-  // A stop request goes before keys typed ahead of it: none is taken after
-  // the break.
-  Key waitKey() override;
-  std::optional<int> takeStopRequest() override;
-  void discardTypeAhead() override;
+  // Waits for the next key, taking keys typed ahead first and in order. A
+  // stop request goes before keys typed ahead of it: none is taken after the
+  // break.
+  Key waitKey();
+  // A request from outside the dialogue to end the run now (the break key, a
+  // termination signal), taken and cleared: the exit status the run is to end
+  // with, or nothing when none is pending.
+  std::optional<int> takeStopRequest();
+  // Drops every key typed ahead and not yet taken.
+  void discardTypeAhead();
 
  private:
   bool stopPending();

@@ -99,7 +99,8 @@ TEST_F(OutputFilesTest, CloseAllDropsInTheOrderOfOpening) {
 
 TEST(OutputFilesOnAScreen, TheScreenIsSettledBeforeAFileIsBegun) {
   MemoryDisplay display;
-  MemoryKeys keys;
+  MemoryInput input;
+  HostKeys keys(input, {}, nullptr);
   Screen screen(display, keys);
   MemoryFileSystem disk;
   OutputFiles files(disk, &screen);

@@ -44,7 +44,8 @@ TEST(PlainTextDisplay, TheLogEndsWithALineEndWhereverItsLastRowStopped) {
       log += bytes;
       bytes.clear();
     });
-    MemoryKeys keys;
+    MemoryInput input;
+    HostKeys keys(input, {}, nullptr);
     Screen screen(display, keys);
     screen.openScreen();
     c.write(screen);

@@ -13,7 +13,6 @@
 namespace vx {
 
 struct ScreenState;
-struct DriveMap;
 struct RunEnd;
 
 // Presents the cell grid of a ScreenState. The screen calls one of the
@@ -56,9 +55,9 @@ class Display {
   virtual void settle() = 0;
 };
 
-// What the key source delivers. The kinds beyond Ignored are not keys: Wake
-// means the wait ended without a key (look at takeStopRequest again), and
-// InputEnded that no key will ever come.
+// What the key queue (host_keys.h) delivers. The kinds beyond Ignored are not
+// keys: Wake means the wait ended without a key (look at takeStopRequest
+// again), and InputEnded that no key will ever come.
 enum class KeyKind : uint8_t { Character, Backspace, Escape, Enter, Ignored, Wake, InputEnded };
 
 struct Key {
@@ -78,7 +77,7 @@ struct StopRequest {
 };
 
 // The host's side of the keys: where they come from and what interrupts the
-// wait for them. The core's key source (host_keys.h) decodes, queues and acts
+// wait for them. The core's key queue (host_keys.h) decodes, queues and acts
 // on what this delivers.
 class InputPort {
  public:
@@ -108,20 +107,6 @@ class InputPort {
   // meanwhile and taken again after.
   virtual void suspend() = 0;
   // Drops the input typed ahead that the host still holds.
-  virtual void discardTypeAhead() = 0;
-};
-
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-
-  // Waits for the next key, taking keys typed ahead first and in order.
-  virtual Key waitKey() = 0;
-  // A request from outside the dialogue to end the run now (the break key, a
-  // termination signal), taken and cleared: the exit status the run is to end
-  // with, or nothing when none is pending.
-  virtual std::optional<int> takeStopRequest() = 0;
-  // Drops every key typed ahead and not yet taken.
   virtual void discardTypeAhead() = 0;
 };
 
@@ -308,9 +293,9 @@ struct HostRun {
 
 class Host : public System {
  public:
-  // Takes the terminal or console and the process's signals over for a run
-  // on `drives`; with `noColor` no colour is shown.
-  virtual HostRun start(const DriveMap& drives, bool noColor) = 0;
+  // Takes the terminal or console and the process's signals over for a run;
+  // with `noColor` no colour is shown.
+  virtual HostRun start(bool noColor) = 0;
   // The host's files, one for the host's whole life.
   virtual FileSystem& fileSystem() = 0;
   // Gives back what start() took that the display's close() does not.

@@ -22,7 +22,7 @@ class ProgramTest : public ::testing::Test {
 
   MemoryConsole host_;
   MemoryDisplay& display_ = host_.display;
-  MemoryKeys& keys_ = host_.keys;
+  MemoryInput& keys_ = host_.keys;
   MemoryFileSystem& files_ = host_.files;
 };
 

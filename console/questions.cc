@@ -20,14 +20,18 @@ float askWholeNumber(AnswerInput& input, std::string_view prompt, float lowest, 
   }
 }
 
+bool givesChoice(std::string_view answer, const Choice& choice) {
+  bool letter = choice.letter != 0 && answer.size() == 1 &&
+                (answer[0] == choice.letter || answer[0] == lowerAscii(choice.letter));
+  return letter || answer == choice.keyword;
+}
+
 std::string askChoice(AnswerInput& input, std::string_view prompt,
                       std::initializer_list<Choice> choices) {
   for (;;) {
     std::string answer = input.askText(prompt);
     for (const Choice& choice : choices) {
-      bool letter = answer.size() == 1 &&
-                    (answer[0] == choice.letter || answer[0] == lowerAscii(choice.letter));
-      if (letter || answer == choice.keyword) return std::string(choice.keyword);
+      if (givesChoice(answer, choice)) return std::string(choice.keyword);
     }
     input.refuseLastAnswer();
   }

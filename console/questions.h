@@ -20,9 +20,12 @@ float askWholeNumber(AnswerInput& input, std::string_view prompt, float lowest, 
 
 // A letter that, typed in either case, stands for its keyword.
 struct Choice {
-  char letter;  // upper case
+  char letter;  // upper case; 0 where only the keyword passes
   std::string_view keyword;
 };
+
+// Whether `answer` is the choice's letter, in either case, or its keyword exactly.
+bool givesChoice(std::string_view answer, const Choice& choice);
 
 // Asks with askText until the answer is one of the letters, in either case,
 // or one of the keywords exactly; returns the keyword.

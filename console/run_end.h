@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform.h"
+
 namespace vx {
 
 constexpr int kExitCompleted = 0;
@@ -20,5 +22,16 @@ struct RunEnd {
   std::string report;  // the failure report in one line ("Error 61 at pgm-ctr: 6008"), or empty
   std::string explanation;  // what lies behind the report, in words, or empty
 };
+
+// The exit status of a run that a stop request ends: 130 for a break, 129
+// for a hang-up, 128 and the number for a signal, as shells show them.
+inline int exitStatusFor(const StopRequest& request) {
+  switch (request.kind) {
+    case StopRequest::Kind::kBreak: return kExitBreak;
+    case StopRequest::Kind::kHangUp: return kExitHangUp;
+    case StopRequest::Kind::kSignal: return 128 + request.signal;
+  }
+  return kExitBreak;
+}
 
 }  // namespace vx

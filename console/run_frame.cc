@@ -139,7 +139,7 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   if (options.answers) return withStreamFailure(host, info.name, printAnswers(host, info, drives));
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
-  HostRun run = host.start(drives, noColor && !noColor->empty());
+  HostRun run = host.start(noColor && !noColor->empty());
   holdsTheTerminal = true;
   RunPolicy policy = runPolicy(run);
   HostKeys keys(*run.input, {run.eraseCharacter, policy.lineFeedIsEnter}, run.display,

@@ -30,6 +30,15 @@ void twoFiles(Console& console) {
     console.files.closeFile(1);
   }
 }
+// Writes OUT on the drives C:, D: and E:, in that order.
+void outOnThreeDrives(Console& console) {
+  for (const char* path : {"C:\\OUT", "D:\\OUT", "E:\\OUT"}) {
+    console.files.openOutput(1, path);
+    console.files.fileText(1, "x");
+    console.files.closeFile(1);
+  }
+}
+
 constexpr ProgramInfo kTwoFiles = {"prog", "Usage: prog\n", "FIRST", nullptr};
 const char* const kProgramOnly[] = {"prog"};
 
@@ -62,7 +71,7 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
       EXPECT_EQ(fresh.output, "") << c.argument;
     }
     EXPECT_EQ(fresh.error, c.error) << c.argument;
-    EXPECT_FALSE(fresh.startedOn) << c.argument;
+    EXPECT_FALSE(fresh.started) << c.argument;
   }
   EXPECT_EQ(run({"--help"}), 0);
   EXPECT_EQ(host.output.rfind("Usage: prog [--help]\n", 0), 0u) << host.output;
@@ -81,21 +90,24 @@ TEST_F(RunFrameTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
   host.variables["VORTELIX_DOSBOX_CONF"] = "/conf/dosbox.conf";
   host.variables["VORTELIX_DRIVE_D"] = "/data";
   host.readable["/conf/dosbox.conf"] = "[autoexec]\nmount c ~/dos\nmount e games -t cdrom\n";
-  host.input.then(std::string("y\n"));
-  EXPECT_EQ(run(), 0);
-  ASSERT_TRUE(host.startedOn);
-  EXPECT_EQ(host.startedOn->mapped[2], "/home/user/dos");
-  EXPECT_EQ(host.startedOn->mapped[3], "/data");
-  EXPECT_EQ(host.startedOn->mapped[4], "/conf/games");
-  EXPECT_EQ(host.startedOn->kinds[4], MountKind::kWriteProtected);
+  host.files.directories.insert({"/home/user/dos", "/data", "/conf/games"});
+  EXPECT_EQ(runMain(host, kInfo, outOnThreeDrives, 1, kProgramOnly), kExitFailure);
+  EXPECT_EQ(host.files.files["/home/user/dos/OUT"], "x");
+  EXPECT_EQ(host.files.files["/data/OUT"], "x");
+  EXPECT_EQ(host.files.created, (std::vector<std::string>{"/home/user/dos/OUT", "/data/OUT"}))
+      << "E: is a CD-ROM, refused before its directory is reached";
+  EXPECT_NE(host.error.find("Error 70 "), std::string::npos) << host.error;
+  EXPECT_NE(host.error.find("drive E: (/conf/games) is mounted read-only"), std::string::npos)
+      << host.error;
 }
 
 TEST_F(RunFrameTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
   host.variables["VORTELIX_DOSBOX_CONF"] = "/missing.conf";
   host.readable["/mine.conf"] = "[autoexec]\nmount c /c\n";
-  host.input.then(std::string("y\n"));
-  EXPECT_EQ(run({"--dosbox=/mine.conf"}), 0);
-  EXPECT_EQ(host.startedOn->mapped[2], "/c");
+  host.files.directories.insert("/c");
+  const char* argv[] = {"prog", "--dosbox=/mine.conf"};
+  EXPECT_EQ(runMain(host, kInfo, outOnThreeDrives, 2, argv), 0);
+  EXPECT_EQ(host.files.files["/c/OUT"], "x");
 }
 
 TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
@@ -114,7 +126,7 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitUsage);
     EXPECT_EQ(fresh.error, c.error);
-    EXPECT_FALSE(fresh.startedOn) << "the terminal is not touched";
+    EXPECT_FALSE(fresh.started) << "the terminal is not touched";
   }
 }
 

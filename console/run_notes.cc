@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "safe_text.h"
+
 namespace vx {
 
 namespace {
@@ -9,10 +11,6 @@ namespace {
 constexpr size_t kRefusalsSaid = 10;
 
 }  // namespace
-
-std::string quoted(std::string_view text) {
-  return '"' + std::string(text) + '"';
-}
 
 void RunNotes::refused(std::string_view typed, std::string_view question) {
   if (!scripted) return;

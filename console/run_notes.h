@@ -53,7 +53,4 @@ class RunNotes {
   std::vector<std::string> leftBehind_;
 };
 
-// A text for a message: in double quotes, as it is.
-std::string quoted(std::string_view text);
-
 }  // namespace vx

@@ -86,4 +86,8 @@ std::string safeToShow(std::string_view text) {
   return quoted + '\'';
 }
 
+std::string quoted(std::string_view text) {
+  return '"' + std::string(text) + '"';
+}
+
 }  // namespace vx

@@ -14,4 +14,7 @@ namespace vx {
 // \xHH, and a quote or a backslash after a backslash.
 std::string safeToShow(std::string_view text);
 
+// A text for a message: in double quotes, as it is.
+std::string quoted(std::string_view text);
+
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include "failure.h"
 #include "failure_tables.h"
+#include "host_keys.h"
 #include "number_text.h"
 #include "run_end.h"
 

@@ -11,6 +11,8 @@
 
 namespace vx {
 
+class HostKeys;
+
 constexpr int kScreenRows = 25;
 constexpr int kTextAreaRows = 24;  // the rows that scroll; row 25 never does
 constexpr int kMaxColumns = 80;
@@ -51,7 +53,7 @@ struct ScreenState {
 
 class Screen {
  public:
-  Screen(Display& display, KeySource& keys) : display_(display), keys_(keys) {}
+  Screen(Display& display, HostKeys& keys) : display_(display), keys_(keys) {}
 
   // Takes the display over: width and cursor from the display, colour 7, the
   // cursor hidden. Called once, before anything else.
@@ -103,7 +105,7 @@ class Screen {
   void writeFitted(std::string_view text);
 
   Display& display_;
-  KeySource& keys_;
+  HostKeys& keys_;
   ScreenState state_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 // A screen opened on an in-memory display, cleared, as both programs start.
 class ScreenTest : public ::testing::Test {
  protected:
-  explicit ScreenTest(int width = 80) : display_(width), screen_(display_, keys_) {
+  explicit ScreenTest(int width = 80) : display_(width), screen_(display_, keyQueue_) {
     screen_.openScreen();
     screen_.clearScreen();
   }
@@ -31,7 +31,8 @@ class ScreenTest : public ::testing::Test {
   }
 
   MemoryDisplay display_;
-  MemoryKeys keys_;
+  MemoryInput keys_;
+  HostKeys keyQueue_{keys_, {}, &display_};
   Screen screen_;
 };
 
@@ -146,7 +147,7 @@ TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
   };
   for (const auto& [name, print] : prints) {
     keys_.pressBreak().type("typed ahead");
-    keys_.waitKey();  // the break is pressed once the keys before it are taken: none
+    keyQueue_.waitKey();  // the break is pressed once the keys before it are taken: none
     EXPECT_THROW(print(), RunEnd) << name;
     EXPECT_EQ(row(1), std::string(80, ' ')) << name;
     EXPECT_EQ(keys_.keysLeft(), 0u) << name << ": keys typed ahead are discarded";
@@ -186,7 +187,8 @@ TEST(ScreenStart, TheGridIs80ColumnsWideWhere80FitElse40) {
                                        {41, 40},  {40, 40}, {20, 40}, {1, 40}};
   for (auto [columns, width] : cases) {
     MemoryDisplay display(columns);
-    MemoryKeys keys;
+    MemoryInput input;
+    HostKeys keys(input, {}, nullptr);
     Screen screen(display, keys);
     screen.openScreen();
     EXPECT_EQ(screen.state().width, width) << "on " << columns << " columns";
@@ -195,7 +197,8 @@ TEST(ScreenStart, TheGridIs80ColumnsWideWhere80FitElse40) {
 
 TEST(ScreenStart, OutputBeforeTheFirstClearStartsAtTheHostCursorAndRow25Scrolls) {
   MemoryDisplay display(80, {25, 3});
-  MemoryKeys keys;
+  MemoryInput input;
+  HostKeys keys(input, {}, nullptr);
   Screen screen(display, keys);
   screen.openScreen();
   EXPECT_EQ(screen.state().attribute, 7);

@@ -64,12 +64,13 @@ inline std::optional<MemoryFileSystem::Fault> faultOf(const uint8_t*& data, size
   return fault;
 }
 
-// Byte 3 is the break key; every other byte is typed as MemoryKeys::type
+// Byte 3 is the break key; every other byte is typed as MemoryInput::type
 // reads it. A fault that fires must end the run with its failure, and no
 // file may stay open.
 inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size_t size) {
   CheckingDisplay display;
-  MemoryKeys keys;
+  MemoryInput keys;
+  HostKeys keyQueue(keys, {}, &display);
   MemoryFileSystem files;
   files.fault = faultOf(data, size);
   for (size_t i = 0; i < size; ++i) {
@@ -79,7 +80,7 @@ inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size
       keys.type(std::string_view(reinterpret_cast<const char*>(data + i), 1));
     }
   }
-  Console console(display, keys, files);
+  Console console(display, keyQueue, files);
   FuzzRun run{runProgram(console, dialogue), files.files, files.faultFired};
   if (files.openCount() != 0) std::abort();
   if (run.faultFired) {

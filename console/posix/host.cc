@@ -110,7 +110,7 @@ class PosixHost : public Host {
 
   bool slashQuestionIsHelp() override { return false; }
 
-  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
+  HostRun start(bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {

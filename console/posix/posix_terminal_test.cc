@@ -61,8 +61,9 @@ class TerminalDisplayTest : public ::testing::Test {
   VTerm* vterm_ = vterm_new(25, 80);
   LinuxConsoleReader console_{25, 80};
   TerminalDisplay display_{pipe_.fds[1], false};
-  MemoryKeys keys_;
-  Screen screen_{display_, keys_};
+  MemoryInput keys_;
+  HostKeys keyQueue_{keys_, {}, nullptr};
+  Screen screen_{display_, keyQueue_};
 };
 
 TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
@@ -127,7 +128,7 @@ size_t count(const std::string& bytes, std::string_view part) {
 
 TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
   constexpr std::string_view kShow = "\x1b[?25h", kHide = "\x1b[?25l";
-  AnswerInput input(screen_, keys_);
+  AnswerInput input(screen_, keyQueue_);
   screen_.openScreen();
   EXPECT_EQ(count(sent(), kHide), 1u) << "hidden while the screen is drawn";
   keys_.type("1\r2\r");
@@ -143,15 +144,15 @@ TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
 
 // Keys that read what the display sent at each wait and note where the
 // cursor's colour on the Linux console is not the grid's colour under it.
-class ConsoleWatchingKeys : public MemoryKeys {
+class ConsoleWatchingKeys : public MemoryInput {
  public:
   ConsoleWatchingKeys(int fd, LinuxConsoleReader& console) : fd_(fd), console_(console) {}
   void readSent() {
     char buffer[4096];
-    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
       console_.feed({buffer, static_cast<size_t>(n)});
   }
-  Key waitKey() override {
+  Wait wait(int timeoutMs) override {
     readSent();
     const ScreenState& grid = screen->state();
     ++waits;
@@ -163,7 +164,7 @@ class ConsoleWatchingKeys : public MemoryKeys {
                            ", column " + std::to_string(at.second) + ": the cursor shows " +
                            std::to_string(shown) + ", the grid has " + std::to_string(wanted));
     }
-    return MemoryKeys::waitKey();
+    return MemoryInput::wait(timeoutMs);
   }
   const Screen* screen = nullptr;
   int waits = 0;
@@ -198,9 +199,10 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
     LinuxConsoleReader console(25, 80);
     TerminalDisplay display(pipe.fds[1], false, true);
     ConsoleWatchingKeys keys(pipe.fds[0], console);
-    Screen screen(display, keys);
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
     keys.screen = &screen;
-    AnswerInput input(screen, keys);
+    AnswerInput input(screen, keyQueue);
     screen.openScreen();
     if (c.yellowBeforeClearing) screen.setTextColour(14);
     screen.clearScreen();
@@ -230,9 +232,10 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorTypeOnlyWhereItIsUnderstood) {
     Pipe pipe;
     ASSERT_GE(pipe.fds[0], 0);
     TerminalDisplay display(pipe.fds[1], noColor, linuxConsole);
-    MemoryKeys keys;
-    Screen screen(display, keys);
-    AnswerInput input(screen, keys);
+    MemoryInput keys;
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
+    AnswerInput input(screen, keyQueue);
     screen.openScreen();
     screen.setTextColour(14);
     screen.clearScreen();
@@ -312,7 +315,8 @@ class ShortTerminalView : public ::testing::TestWithParam<int> {
   std::unique_ptr<LinuxConsoleReader> terminal_ =
       std::make_unique<LinuxConsoleReader>(GetParam(), 80);
   std::unique_ptr<TerminalDisplay> display_;
-  MemoryKeys keys_;
+  MemoryInput input_;
+  HostKeys keys_{input_, {}, nullptr};
   std::unique_ptr<Screen> screen_;
 };
 

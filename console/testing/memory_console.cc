@@ -9,7 +9,7 @@
 
 namespace vx {
 
-MemoryKeys& MemoryKeys::type(std::string_view bytes) {
+MemoryInput& MemoryInput::type(std::string_view bytes) {
   for (char c : bytes) {
     auto code = static_cast<unsigned char>(c);
     if (code == 13)
@@ -26,37 +26,71 @@ MemoryKeys& MemoryKeys::type(std::string_view bytes) {
   return *this;
 }
 
-MemoryKeys& MemoryKeys::press(Key key) {
-  script_.push_back(key);
+MemoryInput& MemoryInput::press(Key key) {
+  steps_.emplace_back(std::in_place_type<Key>, key);
   return *this;
 }
 
-MemoryKeys& MemoryKeys::pressBreak() {
-  script_.push_back(std::nullopt);
+MemoryInput& MemoryInput::pressBreak() {
+  steps_.emplace_back(std::in_place_type<Break>);
   return *this;
 }
 
-void MemoryKeys::pressLeadingBreaks() {
-  while (!script_.empty() && !script_.front()) {
-    script_.pop_front();
-    breakPending_ = true;
+bool MemoryInput::typedNext() const {
+  return !steps_.empty() && (std::holds_alternative<Key>(steps_.front()) ||
+                             std::holds_alternative<Break>(steps_.front()));
+}
+
+size_t MemoryInput::keysLeft() const {
+  return static_cast<size_t>(std::count_if(steps_.begin(), steps_.end(), [](const Step& step) {
+    return std::holds_alternative<Key>(step) || std::holds_alternative<Break>(step);
+  }));
+}
+
+void MemoryInput::discardTypeAhead() {
+  ++discards;
+  while (typedNext()) steps_.pop_front();
+}
+
+InputPort::Wait MemoryInput::wait(int timeoutMs) {
+  timeouts.push_back(timeoutMs);
+  if (steps_.empty()) return Wait::kReady;
+  Step step = steps_.front();
+  if (std::holds_alternative<std::string>(step) || std::holds_alternative<End>(step) ||
+      std::holds_alternative<Key>(step)) {
+    return Wait::kReady;
+  }
+  steps_.pop_front();
+  if (std::holds_alternative<Timeout>(step)) return Wait::kTimedOut;
+  if (std::holds_alternative<Resize>(step)) resize_ = true;
+  if (std::holds_alternative<Suspend>(step)) suspend_ = true;
+  if (auto* request = std::get_if<StopRequest>(&step)) stop_ = *request;
+  if (std::holds_alternative<Break>(step)) stop_ = StopRequest{StopRequest::Kind::kBreak};
+  return Wait::kEvent;
+}
+
+void MemoryInput::read(Input& input) {
+  if (steps_.empty() || std::holds_alternative<End>(steps_.front())) {
+    input.ended = true;
+    return;
+  }
+  justRead_ = true;
+  if (auto* bytes = std::get_if<std::string>(&steps_.front())) {
+    input.bytes = *bytes;
+    steps_.pop_front();
+  } else if (auto* key = std::get_if<Key>(&steps_.front())) {
+    input.keys.push_back(*key);
+    steps_.pop_front();
   }
 }
 
-Key MemoryKeys::waitKey() {
-  pressLeadingBreaks();
-  if (breakPending_) return {KeyKind::Wake};
-  if (script_.empty()) return {KeyKind::InputEnded};
-  Key key = *script_.front();
-  script_.pop_front();
-  pressLeadingBreaks();
-  return key;
-}
-
-std::optional<int> MemoryKeys::takeStopRequest() {
-  if (!breakPending_) return std::nullopt;
-  breakPending_ = false;
-  return kExitBreak;
+std::optional<StopRequest> MemoryInput::takeStopRequest() {
+  bool withRead = std::exchange(justRead_, false);
+  if (!stop_ && !withRead && !steps_.empty() && std::holds_alternative<Break>(steps_.front())) {
+    steps_.pop_front();
+    return StopRequest{StopRequest::Kind::kBreak};
+  }
+  return std::exchange(stop_, std::nullopt);
 }
 
 namespace {

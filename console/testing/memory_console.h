@@ -1,6 +1,7 @@
 // In-memory stand-ins for the host: a display that only counts, a scripted
-// key queue and a file system of byte strings. Tests drive whole runs with
-// them and read the grid, the files and the exit status.
+// input port under the real key queue, and a file system of byte strings.
+// Tests drive whole runs with them and read the grid, the files and the exit
+// status.
 #pragma once
 
 #include <deque>
@@ -10,10 +11,12 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "console.h"
 #include "dos_path.h"
+#include "host_keys.h"
 #include "platform.h"
 #include "program.h"
 #include "screen.h"
@@ -49,27 +52,62 @@ class MemoryDisplay : public Display {
   std::pair<int, int> startCursor_;
 };
 
-// Keys as a script. A break in the script is pressed the moment every key
-// before it has been taken; an empty script is the end of the input.
-class MemoryKeys : public KeySource {
+// An input port run from a script of steps. Each step is taken by the wait
+// that reaches it, in order: bytes and the end are read, a timeout passes, a
+// request interrupts. After the last step the input ends.
+//
+// Keys may be typed into the script too, as a console delivers them, one a
+// read; a break pressed between them arrives once the key before it has been
+// handed on, as if pressed while the dialogue works. (The key queue looks for
+// a request once more when it has read a key, before it hands the key on;
+// that look does not see the break yet.)
+class MemoryInput : public InputPort {
  public:
-  // Types each byte: 13 is Enter, 8 Backspace, 27 Esc, 32 to 126 characters,
-  // anything else an ignored key.
-  MemoryKeys& type(std::string_view bytes);
-  MemoryKeys& press(Key key);
-  MemoryKeys& pressBreak();
+  struct Timeout {};
+  struct Resize {};
+  struct Suspend {};
+  struct End {};
+  struct Break {};  // pressBreak()
+  using Step = std::variant<std::string, Timeout, Resize, Suspend, End, StopRequest, Key, Break>;
 
-  Key waitKey() override;
-  std::optional<int> takeStopRequest() override;
-  void discardTypeAhead() override { script_.clear(); }
+  MemoryInput& then(Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+  }
+  // A request that arrives now, between two waits (a signal while the
+  // dialogue works).
+  void request(StopRequest request) { stop_ = request; }
 
-  size_t keysLeft() const { return script_.size(); }
+  // Types each byte as a key: 13 is Enter, 8 Backspace, 27 Esc, 32 to 126
+  // characters, anything else an ignored key.
+  MemoryInput& type(std::string_view bytes);
+  MemoryInput& press(Key key);
+  MemoryInput& pressBreak();
+  // The keys and breaks typed that have not been read.
+  size_t keysLeft() const;
+
+  Wait wait(int timeoutMs) override;
+  void read(Input& input) override;
+  std::optional<StopRequest> takeStopRequest() override;
+  bool takeResize() override { return std::exchange(resize_, false); }
+  bool takeSuspend() override { return std::exchange(suspend_, false); }
+  void suspend() override { ++suspensions; }
+  // Counted; drops the keys and breaks typed that come next in the script,
+  // as a console drops what was typed ahead.
+  void discardTypeAhead() override;
+
+  std::vector<int> timeouts;  // what each wait was given
+  int suspensions = 0;
+  int discards = 0;
 
  private:
-  void pressLeadingBreaks();
+  bool typedNext() const;
 
-  std::deque<std::optional<Key>> script_;  // nothing stands for a break
-  bool breakPending_ = false;
+  std::deque<Step> steps_;
+  std::optional<StopRequest> stop_;
+  bool resize_ = false;
+  bool suspend_ = false;
+  bool justRead_ = false;
 };
 
 // Files by the DOS path as given (already upper-cased by openOutput). A file
@@ -199,9 +237,10 @@ struct MemoryConsole {
   }
 
   MemoryDisplay display;
-  MemoryKeys keys;
+  MemoryInput keys;  // type(), pressBreak() and the rest
+  HostKeys keyQueue{keys, {}, &display};
   MemoryFileSystem files;
-  Console console{display, keys, files};
+  Console console{display, keyQueue, files};
 };
 
 }  // namespace vx

@@ -1,58 +1,17 @@
-// The rest of an in-memory host: an input port run from a script of steps,
-// and a whole Host whose environment, files read and standard streams are
-// strings, for runs of the frame in the test process.
+// The rest of an in-memory host: a whole Host whose environment, files read
+// and standard streams are strings, for runs of the frame in the test process.
 #pragma once
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "drive_map.h"
 #include "memory_console.h"
 #include "platform.h"
 
 namespace vx {
-
-// Each step is taken by the wait that reaches it, in order: bytes and the
-// end are read, a timeout passes, a request interrupts. After the last step
-// the input ends.
-class MemoryInput : public InputPort {
- public:
-  struct Timeout {};
-  struct Resize {};
-  struct Suspend {};
-  struct End {};
-  using Step = std::variant<std::string, Timeout, Resize, Suspend, End, StopRequest>;
-
-  MemoryInput& then(Step step) {
-    steps_.push_back(std::move(step));
-    return *this;
-  }
-  // A request that arrives now, between two waits (a signal while the
-  // dialogue works).
-  void request(StopRequest request) { stop_ = request; }
-
-  Wait wait(int timeoutMs) override;
-  void read(Input& input) override;
-  std::optional<StopRequest> takeStopRequest() override;
-  bool takeResize() override { return std::exchange(resize_, false); }
-  bool takeSuspend() override { return std::exchange(suspend_, false); }
-  void suspend() override { ++suspensions; }
-  void discardTypeAhead() override { ++discards; }
-
-  std::vector<int> timeouts;  // what each wait was given
-  int suspensions = 0;
-  int discards = 0;
-
- private:
-  std::deque<Step> steps_;
-  std::optional<StopRequest> stop_;
-  bool resize_ = false;
-  bool suspend_ = false;
-};
 
 class MemoryPlatform : public Host {
  public:
@@ -65,7 +24,7 @@ class MemoryPlatform : public Host {
   bool slashQuestionIsHelp() override { return slashHelp; }
 
   std::string absolutePath(const std::string& path) override { return path; }
-  HostRun start(const DriveMap& drives, bool noColor) override;
+  HostRun start(bool noColor) override;
   FileSystem& fileSystem() override { return files; }
   void finish() override { finished = true; }
   void holdLastScreen() override { ++holds; }
@@ -86,8 +45,7 @@ class MemoryPlatform : public Host {
   MemoryDirectories files;  // the working directory /memory, as POSIX has it
 
   // What the frame did.
-  std::optional<DriveMap> startedOn;  // the drives of the run
-  bool started = false;               // the terminal taken over
+  bool started = false;  // the terminal taken over
   bool noColor = false;
   bool finished = false;
   int holds = 0;                 // holdLastScreen() calls

@@ -63,7 +63,7 @@ class WindowsHost : public Host {
   }
   bool slashQuestionIsHelp() override { return true; }
 
-  HostRun start(const DriveMap& /*drives*/, bool noColor) override {
+  HostRun start(bool noColor) override {
     deferControlRequests();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "host_keys.h"
+#include "run_end.h"
 
 namespace vx {
 

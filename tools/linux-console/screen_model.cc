@@ -112,16 +112,16 @@ std::string textMemory(const LinuxConsoleReader& console) {
 }
 
 // Keys from the script that note both pictures at each wait.
-class NotingKeys : public MemoryKeys {
+class NotingKeys : public MemoryInput {
  public:
   explicit NotingKeys(int master) : master_(master) {}
-  Key waitKey() override {
+  Wait wait(int timeoutMs) override {
     note();
-    return MemoryKeys::waitKey();
+    return MemoryInput::wait(timeoutMs);
   }
   void readSent() {
     char buffer[4096];
-    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
       console_.feed({buffer, static_cast<size_t>(n)});
   }
   void note() {
@@ -164,8 +164,9 @@ std::string describe(const Run& run) {
 
   TerminalDisplay display(slave, false, true);
   NotingKeys keys(master);
+  HostKeys keyQueue(keys, {}, nullptr);
   MemoryFileSystem files;
-  Console console(display, keys, files);
+  Console console(display, keyQueue, files);
   keys.screen = &console.screen;
   keys.type(run.keys);
   RunEnd end = runProgram(console, run.dialogue);
