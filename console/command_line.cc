@@ -24,7 +24,9 @@ constexpr option kOptions[] = {
     {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
 };
 
-std::string quoted(std::string_view text) {
+// An argument as GNU tools quote it in their messages, escaped where it
+// holds what a terminal would act on.
+std::string argumentQuoted(std::string_view text) {
   std::string shown = safeToShow(text);
   return shown == text ? "'" + shown + "'" : shown;
 }
@@ -48,15 +50,15 @@ std::vector<const option*> matches(std::string_view argument) {
 // libraries.
 std::string refusal(std::string_view argument, int shortOption) {
   if (argument.substr(0, 2) != "--") {
-    return "invalid option -- " + quoted(std::string(1, static_cast<char>(shortOption)));
+    return "invalid option -- " + argumentQuoted(std::string(1, static_cast<char>(shortOption)));
   }
   std::vector<const option*> found = matches(argument);
   if (found.size() > 1) {
-    std::string line = "option " + quoted(argument) + " is ambiguous; possibilities:";
+    std::string line = "option " + argumentQuoted(argument) + " is ambiguous; possibilities:";
     for (const option* o : found) line += " '--" + std::string(o->name) + "'";
     return line;
   }
-  if (found.empty()) return "unrecognized option " + quoted(argument);
+  if (found.empty()) return "unrecognized option " + argumentQuoted(argument);
   std::string name = "'--" + std::string(found.front()->name) + "'";
   if (found.front()->has_arg == no_argument) return "option " + name + " doesn't allow an argument";
   return "option " + name + " requires an argument";
@@ -117,7 +119,7 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
       }
     }
   }
-  if (optind < argc) return usageError(system, info, "extra operand " + quoted(arguments[optind]));
+  if (optind < argc) return usageError(system, info, "extra operand " + argumentQuoted(arguments[optind]));
   return std::nullopt;
 }
 
