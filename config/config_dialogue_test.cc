@@ -80,7 +80,7 @@ TEST(ConfigDialogue, EachQuestionRefusesAndAcceptsExactly) {
     RunEnd result = host.run(runConfigDialogue);
     std::string label = std::string(kPrompts[c.question]) + " answered " + c.typed.back();
     EXPECT_EQ(result.exitStatus, kExitCompleted) << label;
-    std::vector<std::string> file = fileLines(host.files.files["VORTELIX.CFG"]).value();
+    std::vector<std::string> file = fileLines(host.files.file("VORTELIX.CFG")).value();
     ASSERT_EQ(file.size(), 12u) << label;
     EXPECT_EQ(file[c.fileLine - 1], c.written) << label;
   }
@@ -99,7 +99,7 @@ TEST(ConfigDialogue, RefusedAnswerAsksTheSameQuestionOnTheNextRow) {
     EXPECT_EQ(rowsStartingWith(host, prompt), static_cast<int>(c.typed.size())) << prompt;
     int row = host.cursor().first;
     EXPECT_EQ(host.row(row).substr(0, prompt.size()), prompt) << "the last row asks again";
-    EXPECT_TRUE(host.files.files.empty()) << "nothing written before the last answer";
+    EXPECT_TRUE(host.files.files().empty()) << "nothing written before the last answer";
   }
 }
 
@@ -117,7 +117,7 @@ TEST(ConfigDialogue, DirectSpeedRetryAsksForTheModemSpeed) {
   MemoryConsole whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
-  std::vector<std::string> file = fileLines(whole.files.files["VORTELIX.CFG"]).value();
+  std::vector<std::string> file = fileLines(whole.files.file("VORTELIX.CFG")).value();
   EXPECT_EQ(file[1], "DIRECT");
   EXPECT_EQ(file[2], "19200");
 }
@@ -127,11 +127,11 @@ TEST(ConfigDialogue, TypicalRunWritesBothFilesAndCompletes) {
   host.keys.type(typed(typicalAnswers()));
   RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitCompleted);
-  EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
-  EXPECT_EQ(host.files.files["VORTELIX.CFG"].size(), 89u);
-  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], kTypicalBatchFile);
-  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"].size(), 39u);
-  EXPECT_EQ(host.files.closed, (std::vector<std::string>{"VORTELIX.CFG", "C:\\VORTELIX.BAT"}));
+  EXPECT_EQ(host.files.file("VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(host.files.file("VORTELIX.CFG").size(), 89u);
+  EXPECT_EQ(host.files.file("C:\\VORTELIX.BAT"), kTypicalBatchFile);
+  EXPECT_EQ(host.files.file("C:\\VORTELIX.BAT").size(), 39u);
+  EXPECT_EQ(host.files.closed(), (std::vector<std::string>{"VORTELIX.CFG", "C:\\VORTELIX.BAT"}));
   EXPECT_EQ(host.row(11).substr(0, 24), "CONFIGURATION COMPLETED ");
   EXPECT_EQ(host.console.screen.state().cell(11, 1).attribute, 14);
   EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
@@ -155,17 +155,17 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
   MemoryConsole whole;
   whole.keys.type(typed(answers));
   whole.run(runConfigDialogue);
-  EXPECT_EQ(fileLines(whole.files.files["VORTELIX.CFG"]).value()[10], " 26 ");
+  EXPECT_EQ(fileLines(whole.files.file("VORTELIX.CFG")).value()[10], " 26 ");
 }
 
 // A fault of the disk at each step of writing the two files: the failure
 // shown, where (6 is the configuration file's writer, 7 the batch file's),
 // and what each file holds afterwards.
 TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
-  using Op = MemoryFileSystem::Operation;
+  using Op = MemoryHostFileSystem::Operation;
   constexpr DosError kDiskFull{false, 0, true};
   struct Case {
-    MemoryFileSystem::Fault fault;
+    MemoryHostFileSystem::Fault fault;
     int failure;
     char fileNumber;
     bool newConfig;
@@ -185,31 +185,32 @@ TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
   };
   for (const Case& c : cases) {
     MemoryConsole host;
-    host.files.files = {{"VORTELIX.CFG", "old cfg"}, {"C:\\VORTELIX.BAT", "old bat"}};
-    host.files.fault = c.fault;
+    host.files.put("VORTELIX.CFG", "old cfg");
+    host.files.put("C:\\VORTELIX.BAT", "old bat");
+    host.files.disk.fault = c.fault;
     host.keys.type(typed(typicalAnswers()));
     RunEnd end = host.run(runConfigDialogue);
     EXPECT_EQ(end.exitStatus, kExitFailure);
     std::string expected = "Error " + std::to_string(c.failure) + " at pgm-ctr: " + c.fileNumber;
     EXPECT_EQ(end.report.substr(0, expected.size()), expected) << end.report;
-    EXPECT_EQ(host.files.files["VORTELIX.CFG"], c.newConfig ? kTypicalConfigFile : "old cfg")
+    EXPECT_EQ(host.files.file("VORTELIX.CFG"), c.newConfig ? kTypicalConfigFile : "old cfg")
         << expected;
-    EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], "old bat") << expected;
-    EXPECT_EQ(host.files.files.size(), 2u);
-    EXPECT_EQ(host.files.openCount(), 0u);
+    EXPECT_EQ(host.files.file("C:\\VORTELIX.BAT"), "old bat") << expected;
+    EXPECT_EQ(host.files.files().size(), 2u);
+    EXPECT_EQ(host.files.disk.openCount(), 0u);
   }
 }
 
 TEST(ConfigDialogue, BreakBeforeTheLastAnswerLeavesTheOldFileUntouched) {
   MemoryConsole host;
-  host.files.files["VORTELIX.CFG"] = "old";
+  host.files.put("VORTELIX.CFG", "old");
   std::vector<std::string> answers = typicalAnswers();
   answers.pop_back();
   host.keys.type(typed(answers) + "9").pressBreak().type("\r");
   RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitBreak);
-  EXPECT_EQ(host.files.files["VORTELIX.CFG"], "old");
-  EXPECT_EQ(host.files.files.size(), 1u);
+  EXPECT_EQ(host.files.file("VORTELIX.CFG"), "old");
+  EXPECT_EQ(host.files.files().size(), 1u);
 }
 
 TEST(ConfigDialogue, BreakAfterTheLastAnswerEndsAtTheCompletionText) {
@@ -217,8 +218,8 @@ TEST(ConfigDialogue, BreakAfterTheLastAnswerEndsAtTheCompletionText) {
   host.keys.type(typed(typicalAnswers())).pressBreak();
   RunEnd result = host.run(runConfigDialogue);
   EXPECT_EQ(result.exitStatus, kExitBreak);
-  EXPECT_EQ(host.files.files["VORTELIX.CFG"], kTypicalConfigFile);
-  EXPECT_EQ(host.files.files["C:\\VORTELIX.BAT"], kTypicalBatchFile);
+  EXPECT_EQ(host.files.file("VORTELIX.CFG"), kTypicalConfigFile);
+  EXPECT_EQ(host.files.file("C:\\VORTELIX.BAT"), kTypicalBatchFile);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(host.row(r), std::string(80, ' ')) << r;
   EXPECT_EQ(host.cursor(), std::make_pair(11, 1));
 }

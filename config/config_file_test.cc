@@ -20,7 +20,7 @@ std::map<std::string, std::string> filesOfRun(const std::string& keys) {
   MemoryConsole host;
   host.keys.type(keys);
   EXPECT_EQ(host.run(runConfigDialogue).exitStatus, kExitCompleted) << keys;
-  return host.files.files;
+  return host.files.files();
 }
 
 // Any line a user may type at a text question: printable characters, with

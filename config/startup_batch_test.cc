@@ -11,7 +11,7 @@ namespace {
 
 struct BatchCase {
   std::string programDir;
-  const char* path;  // as handed to the file system
+  const char* path;  // the file written, by its DOS path as MemoryDrives names it (M: is current)
   const char* driveLine;
   std::string directoryLine;
 };
@@ -24,9 +24,9 @@ TEST(StartupBatch, PathAndLinesFollowThePositionsOfTheAnswer) {
       {"C:\\", "C:\\VORTELIX.BAT", "C:", "cd\\"},
       {"C:", "C:\\VORTELIX.BAT", "C:", "cd\\"},
       {"C:COMM", "C:\\VORTELIX.BAT", "C:", "cd\\OMM"},
-      {"\\COMM", "\\C\\VORTELIX.BAT", "\\C", "cd\\MM"},
+      {"\\COMM", "M:\\C\\VORTELIX.BAT", "\\C", "cd\\MM"},
       {"C", "C\\VORTELIX.BAT", "C", "cd\\"},
-      {"", "\\VORTELIX.BAT", "", "cd\\"},
+      {"", "M:\\VORTELIX.BAT", "", "cd\\"},
       {"C:\\" + std::string(120, 'x'), "C:\\VORTELIX.BAT", "C:", "cd\\" + std::string(100, 'x')},
   };
   for (const BatchCase& c : cases) {
@@ -35,9 +35,9 @@ TEST(StartupBatch, PathAndLinesFollowThePositionsOfTheAnswer) {
     MemoryConsole host;
     host.keys.type(typed(answers));
     host.run(runConfigDialogue);
-    ASSERT_TRUE(host.files.files.count(c.path)) << c.programDir;
-    EXPECT_EQ(host.files.files[c.path], std::string("echo off\r\n") + c.driveLine + "\r\n" +
-                                            c.directoryLine + "\r\nvortelix.exe\r\n\r\n")
+    ASSERT_TRUE(host.files.files().count(c.path)) << c.programDir;
+    EXPECT_EQ(host.files.file(c.path), std::string("echo off\r\n") + c.driveLine + "\r\n" +
+                                           c.directoryLine + "\r\nvortelix.exe\r\n\r\n")
         << c.programDir;
   }
 }

@@ -12,7 +12,7 @@
 namespace vx {
 
 struct Console {
-  Console(Display& display, HostKeys& keys, DosFileSystem& fileSystem)
+  Console(Display& display, HostKeys& keys, DriveFileSystem& fileSystem)
       : screen(display, keys), input(screen, keys, &notes), files(fileSystem, &screen, &notes) {}
 
   RunNotes notes;  // first: the others hold it

@@ -46,32 +46,6 @@ DosLocation locateDosPath(std::string_view dosPath, const CurrentDirectory& curr
 CurrentDirectory currentDirectoryOf(std::string_view workingDirectory,
                                     const std::array<std::string, 26>& roots);
 
-// Files by DOS paths, as the programs name them. Files are replaced whole or
-// not at all, as FileSystem's are.
-class DosFileSystem {
- public:
-  virtual ~DosFileSystem() = default;
-
-  // Starts a new file for the name a DOS path gives, empty and open for
-  // writing; sets `handle`. Returns the error when the host refuses.
-  virtual std::optional<DosError> create(std::string_view dosPath, int& handle) = 0;
-  // As FileSystem's.
-  virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
-  virtual std::optional<DosError> close(int handle) = 0;
-  virtual void discard(int handle) = 0;
-  // Reads the whole file a DOS path names, found as create() finds the name,
-  // as System::readFile reads a file.
-  virtual std::optional<DosError> read(std::string_view dosPath, std::string& bytes) = 0;
-  // The host file a DOS path stands for, where create() puts it (never a
-  // replacement's name), as far as it can be told; empty when it stands for
-  // no host file at all.
-  virtual std::string hostPath(std::string_view dosPath) = 0;
-  // Why the last call that returned an error was refused, in words.
-  virtual std::string lastErrorReason() = 0;
-  // As FileSystem's.
-  virtual std::vector<std::string> takeLeftBehind() = 0;
-};
-
 // Where a DOS path leads on the host.
 struct HostLocation {
   std::string path;               // the host path built; with an error, as far as it is known
@@ -93,8 +67,9 @@ struct HostLocation {
 // the file's own name take the spelling of the entry they match, or else
 // stand as given; a directory that cannot be listed refuses a name it does
 // not hold as spelt. Total: any path on any state of the host
-// gives a path or an error.
-class DriveFileSystem : public DosFileSystem {
+// gives a path or an error. Files are replaced whole or not at all, as
+// FileSystem's are.
+class DriveFileSystem {
  public:
   DriveFileSystem(FileSystem& host, DriveMap drives)
       : host_(host), drives_(std::move(drives)), current_(currentDirectory()) {}
@@ -102,14 +77,24 @@ class DriveFileSystem : public DosFileSystem {
   // Where `dosPath` leads, for writing or, with `reading`, for reading.
   HostLocation locate(std::string_view dosPath, bool reading = false);
 
-  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
-  std::optional<DosError> close(int handle) override;
-  void discard(int handle) override { host_.discard(handle); }
-  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
-  std::string hostPath(std::string_view dosPath) override;
-  std::string lastErrorReason() override;
-  std::vector<std::string> takeLeftBehind() override { return host_.takeLeftBehind(); }
+  // Starts a new file for the name a DOS path gives, empty and open for
+  // writing; sets `handle`. Returns the error when the host refuses.
+  std::optional<DosError> create(std::string_view dosPath, int& handle);
+  // As FileSystem's.
+  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken);
+  std::optional<DosError> close(int handle);
+  void discard(int handle) { host_.discard(handle); }
+  // Reads the whole file a DOS path names, found as create() finds the name,
+  // as System::readFile reads a file.
+  std::optional<DosError> read(std::string_view dosPath, std::string& bytes);
+  // The host file a DOS path stands for, where create() puts it (never a
+  // replacement's name), as far as it can be told; empty when it stands for
+  // no host file at all.
+  std::string hostPath(std::string_view dosPath);
+  // Why the last call that returned an error was refused, in words.
+  std::string lastErrorReason();
+  // As FileSystem's.
+  std::vector<std::string> takeLeftBehind() { return host_.takeLeftBehind(); }
 
  private:
   CurrentDirectory currentDirectory();

@@ -124,7 +124,7 @@ class DriveFileSystemTest : public ::testing::Test {
   void mapDrive(char letter, const std::string& dir) { drives_.mapped[letter - 'A'] = base_ + dir; }
 
   std::string base_ = "/s";
-  MemoryDirectories host_{false, base_ + "/work"};
+  MemoryHostFileSystem host_{false, base_ + "/work"};
   DriveMap drives_;
 };
 
@@ -228,13 +228,15 @@ TEST_F(DriveFileSystemTest, EachRefusalHasItsOwnReason) {
   ASSERT_EQ(files.create("B", second), std::nullopt);
   int none = -1;
   EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
-  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kWrite, 1, kWriteFault};
+  host_.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kWrite, 1, kWriteFault};
   host_.reason = "the disk broke";
   size_t taken = 0;
   EXPECT_EQ(files.write(first, "x", taken), kWriteFault);
   EXPECT_EQ(files.lastErrorReason(), "the disk broke");
   EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
-  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 1, kWriteFault};
+  host_.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 1, kWriteFault};
   host_.reason = "the flush failed";
   EXPECT_EQ(files.close(second), kWriteFault);
   EXPECT_EQ(files.lastErrorReason(), "the flush failed");
@@ -248,7 +250,8 @@ TEST_F(DriveFileSystemTest, AskingForAHostPathKeepsTheReasonOfTheLastRefusal) {
   int handle = -1;
   ASSERT_EQ(files.create("SUB\\X", handle), std::nullopt);
   host_.unlistable.insert(base_ + "/work/Sub");
-  host_.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kWrite, 1, kWriteFault};
+  host_.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kWrite, 1, kWriteFault};
   host_.reason = "the disk broke";
   size_t taken = 0;
   EXPECT_EQ(files.write(handle, "x", taken), kWriteFault);
@@ -295,7 +298,7 @@ TEST_F(DriveFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
 // The rules on a host whose names ignore case and whose unmapped drives are
 // its own drives of the same letter.
 TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsGiven) {
-  MemoryDirectories host(true, "C:\\Work");
+  MemoryHostFileSystem host(true, "C:\\Work");
   for (const char* dir : {"C:\\", "C:\\DOSBOX\\D", "C:\\DOSBOX\\D\\NET", "E:\\"}) {
     host.directories.insert(dir);
   }

@@ -30,7 +30,7 @@ class OutputFiles {
   // `notes`, when given, learn of each file put in place, of the file a
   // failure leaves out of place, and of a new file that could not be removed.
   // A failure's explanation names the file by its DOS name and its host path.
-  explicit OutputFiles(DosFileSystem& fileSystem, Screen* screen = nullptr,
+  explicit OutputFiles(DriveFileSystem& fileSystem, Screen* screen = nullptr,
                        RunNotes* notes = nullptr)
       : fileSystem_(fileSystem), screen_(screen), notes_(notes) {}
 
@@ -65,7 +65,7 @@ class OutputFiles {
                                 CallSite where);
   void noteLeftBehind();
 
-  DosFileSystem& fileSystem_;
+  DriveFileSystem& fileSystem_;
   Screen* screen_;
   RunNotes* notes_;
   std::vector<OpenFile> open_;  // in the order of opening

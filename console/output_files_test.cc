@@ -16,8 +16,8 @@ class OutputFilesTest : public ::testing::Test {
     return vx::failureOf([&] { action(files_); });
   }
 
-  MemoryFileSystem disk_;
-  OutputFiles files_{disk_};
+  MemoryDrives disk_;
+  OutputFiles files_{disk_.dos};
 };
 
 TEST_F(OutputFilesTest, ItemsWriteExactlyTheirBytesOneHostWriteEach) {
@@ -29,17 +29,17 @@ TEST_F(OutputFilesTest, ItemsWriteExactlyTheirBytesOneHostWriteEach) {
   files_.fileText(1, "\r\n");
   files_.fileText(1, "***");
   files_.closeFile(1);
-  EXPECT_EQ(disk_.files["OUT"], std::string("\x20\x30\x20\r\n\x20\x31\x20\r\n***"));
+  EXPECT_EQ(disk_.file("OUT"), std::string("\x20\x30\x20\r\n\x20\x31\x20\r\n***"));
 }
 
 TEST_F(OutputFilesTest, PathIsCutTo255BytesAndRaisedToUpperCase) {
   std::string path(300, 'b');
   files_.openOutput(1, path);
   files_.closeFile(1);
-  EXPECT_EQ(disk_.files.begin()->first, std::string(255, 'B'));
+  EXPECT_EQ(disk_.files().begin()->first, std::string(255, 'B'));
   files_.openOutput(1, "c:\\comm\\x.bat");
   files_.closeFile(1);
-  EXPECT_TRUE(disk_.files.count("C:\\COMM\\X.BAT"));
+  EXPECT_TRUE(disk_.files().count("C:\\COMM\\X.BAT"));
 }
 
 TEST_F(OutputFilesTest, FailuresOfTheTable) {
@@ -57,43 +57,43 @@ TEST_F(OutputFilesTest, FailuresOfTheTable) {
 
 TEST_F(OutputFilesTest, CloseOfANumberNotOpenDoesNothing) {
   files_.closeFile(7);
-  EXPECT_TRUE(disk_.closed.empty());
+  EXPECT_TRUE(disk_.closed().empty());
 }
 
 TEST_F(OutputFilesTest, ShortWriteIsFailure61AndTheOldFileStays) {
-  disk_.files["LIST"] = "old";
-  disk_.spaceLeft = 5;
+  disk_.put("LIST", "old");
+  disk_.disk.spaceLeft = 5;
   files_.openOutput(1, "LIST");
   files_.fileText(1, "abc");
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.fileText(1, "defg"); }), 61);
   files_.closeAllFiles();
-  EXPECT_EQ(disk_.files["LIST"], "old");
-  EXPECT_EQ(disk_.discarded, std::vector<std::string>{"LIST"});
+  EXPECT_EQ(disk_.file("LIST"), "old");
+  EXPECT_EQ(disk_.discarded(), std::vector<std::string>{"LIST"});
 }
 
 TEST_F(OutputFilesTest, CreateRefusedIsTheMappedFailure) {
-  disk_.fault = {MemoryFileSystem::Operation::kCreate, 1, DosError{false, 3}};
+  disk_.disk.fault = {MemoryHostFileSystem::Operation::kCreate, 1, DosError{false, 3}};
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.openOutput(1, "X"); }), 76);
   files_.openOutput(1, "X");  // the number was not taken by the refused open
 }
 
 TEST_F(OutputFilesTest, RefusedCloseIsItsFailureAndTheNumberIsFreeAgain) {
-  disk_.fault = {MemoryFileSystem::Operation::kClose, 1, DosError{false, 0, true}};
+  disk_.disk.fault = {MemoryHostFileSystem::Operation::kClose, 1, DosError{false, 0, true}};
   files_.openOutput(1, "X");
   files_.fileText(1, "x");
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.closeFile(1); }), 61);
-  EXPECT_FALSE(disk_.files.count("X"));
+  EXPECT_FALSE(disk_.files().count("X"));
   files_.openOutput(1, "X");
   files_.closeFile(1);
-  EXPECT_EQ(disk_.files["X"], "");
+  EXPECT_EQ(disk_.file("X"), "");
 }
 
 TEST_F(OutputFilesTest, CloseAllDropsInTheOrderOfOpening) {
   files_.openOutput(2, "TWO");
   files_.openOutput(1, "ONE");
   files_.closeAllFiles();
-  EXPECT_EQ(disk_.discarded, (std::vector<std::string>{"TWO", "ONE"}));
-  EXPECT_TRUE(disk_.files.empty());
+  EXPECT_EQ(disk_.discarded(), (std::vector<std::string>{"TWO", "ONE"}));
+  EXPECT_TRUE(disk_.files().empty());
   files_.openOutput(2, "AGAIN");  // free again
 }
 
@@ -102,8 +102,8 @@ TEST(OutputFilesOnAScreen, TheScreenIsSettledBeforeAFileIsBegun) {
   MemoryInput input;
   HostKeys keys(input, {}, nullptr);
   Screen screen(display, keys);
-  MemoryFileSystem disk;
-  OutputFiles files(disk, &screen);
+  MemoryDrives disk;
+  OutputFiles files(disk.dos, &screen);
   files.openOutput(1, "X");
   EXPECT_EQ(display.settles, 1) << "the cursor's state is sent before the slow work";
   files.closeFile(1);

@@ -23,7 +23,7 @@ class ProgramTest : public ::testing::Test {
   MemoryConsole host_;
   MemoryDisplay& display_ = host_.display;
   MemoryInput& keys_ = host_.keys;
-  MemoryFileSystem& files_ = host_.files;
+  MemoryDrives& files_ = host_.files;
 };
 
 int failureLine = 0;
@@ -44,12 +44,12 @@ TEST_F(ProgramTest, CompletedRunEndsWithStatus0AndTheScreenGivenBack) {
 }
 
 TEST_F(ProgramTest, FailureShowsTheReportDropsUnfinishedFilesAndEndsWithStatus1) {
-  files_.files["OUT"] = "old";
+  files_.put("OUT", "old");
   RunEnd result = run(writeHalfAndFail);
   EXPECT_EQ(result.exitStatus, kExitFailure);
-  EXPECT_EQ(files_.files["OUT"], "old") << "the unfinished file never took its place";
-  EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
-  EXPECT_EQ(files_.openCount(), 0u);
+  EXPECT_EQ(files_.file("OUT"), "old") << "the unfinished file never took its place";
+  EXPECT_EQ(files_.discarded(), std::vector<std::string>{"OUT"});
+  EXPECT_EQ(files_.disk.openCount(), 0u);
   std::string expected = "Error 61  at pgm-ctr: " + std::to_string(failureLine) + " ";
   EXPECT_EQ(row(2).substr(0, expected.size()), expected) << "this file has no number: 0 * 1000";
   EXPECT_EQ(result.report, "Error 61 at pgm-ctr: " + std::to_string(failureLine))
@@ -87,14 +87,14 @@ TEST_F(ProgramTest, BreakEndsWithStatus130FilesDroppedAndNoMessage) {
   });
   EXPECT_EQ(result.exitStatus, kExitBreak);
   EXPECT_TRUE(result.notice.empty());
-  EXPECT_FALSE(files_.files.count("OUT"));
-  EXPECT_EQ(files_.discarded, std::vector<std::string>{"OUT"});
+  EXPECT_FALSE(files_.files().count("OUT"));
+  EXPECT_EQ(files_.discarded(), std::vector<std::string>{"OUT"});
   EXPECT_EQ(row(1).substr(0, 4), "? ab");
   EXPECT_EQ(host_.cursor().first, 1) << "no line end for the dropped answer";
 }
 
 TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
-  files_.files["OUT"] = "old";
+  files_.put("OUT", "old");
   RunEnd result = run([](Console& console) {
     console.files.openOutput(1, "OUT");
     throw std::bad_alloc();  // as an allocation that finds no memory
@@ -103,7 +103,7 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
   EXPECT_EQ(result.report.rfind("Error 14 at pgm-ctr: 9", 0), 0u)
       << result.report << ": runProgram's own place, in program.cc";
   EXPECT_EQ(row(2).substr(0, 10), "Error 14  ");
-  EXPECT_EQ(files_.files["OUT"], "old");
+  EXPECT_EQ(files_.file("OUT"), "old");
   EXPECT_TRUE(display_.closed);
 }
 
@@ -131,7 +131,7 @@ TEST_F(ProgramTest, ALastLineWithoutItsLineEndIsAnAnswer) {
     console.files.closeFile(1);
   });
   EXPECT_EQ(result.exitStatus, kExitCompleted);
-  EXPECT_EQ(files_.files["OUT"], "half");
+  EXPECT_EQ(files_.file("OUT"), "half");
 }
 
 }  // namespace

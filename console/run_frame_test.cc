@@ -196,7 +196,7 @@ TEST_F(RunFrameTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
   };
   for (auto [directory, warned] : cases) {
     MemoryPlatform fresh;
-    fresh.files = MemoryDirectories(true, "C:\\memory");
+    fresh.files = MemoryHostFileSystem(true, "C:\\memory");
     fresh.readable["C:\\d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
     fresh.input.then(std::string("y\n"));
     const char* argv[] = {"prog", "--dosbox=C:\\d.conf"};
@@ -262,7 +262,7 @@ TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSame
     fresh.files.reason = "No such file or directory";
     fresh.input.then(std::string("y\n"));
     fresh.files.fault =
-        MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
+        MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
     const char* argv[] = {"prog"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
     std::string explanation = "cannot create OUT (/memory/OUT): No such file or directory\n";
@@ -314,7 +314,7 @@ TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
   MemoryPlatform failing;
   failing.input.then(std::string("y\n"));
   failing.files.fault =
-      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
   const char* argv[] = {"prog"};
   EXPECT_EQ(runMain(failing, kInfo, oneQuestion, 1, argv), kExitFailure);
   EXPECT_EQ(failing.holds, 1) << "after the failure report";
@@ -368,7 +368,8 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
 // A new file that the host could not remove is named last, for the user to remove.
 TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
   host.input.then(std::string("y\n"));
-  host.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
+  host.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault};
   host.files.leftBehind = {"/memory/.SECOND.k3x9q0ab"};
   EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_TRUE(
@@ -380,7 +381,7 @@ TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
 TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   host.input.then(std::string("y\n"));
   host.files.fault =
-      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 2, kPathNotFound};
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 2, kPathNotFound};
   EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_TRUE(
       host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
@@ -388,13 +389,13 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   MemoryPlatform firstFails;
   firstFails.input.then(std::string("y\n"));
   firstFails.files.fault =
-      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
   EXPECT_EQ(runMain(firstFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_EQ(firstFails.error.find("was written"), std::string::npos) << "nothing was put in place";
   MemoryPlatform closeFails;
   closeFails.input.then(std::string("y\n"));
   closeFails.files.fault =
-      MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault};
   EXPECT_EQ(runMain(closeFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_TRUE(
       closeFails.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
@@ -403,7 +404,8 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   flushFails.input.then(std::string("y\n"));
   DosError inPlace = kWriteFault;
   inPlace.inPlace = true;
-  flushFails.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, inPlace};
+  flushFails.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, inPlace};
   const char* const verbose[] = {"prog", "-v"};
   EXPECT_EQ(runMain(flushFails, kTwoFiles, twoFiles, 2, verbose), kExitFailure);
   EXPECT_NE(flushFails.error.find("prog: SECOND written to /memory/SECOND\n"), std::string::npos)

@@ -28,7 +28,7 @@ inline void checkAnswersWriteTheFileAgain(bool (*answersFor)(std::string_view, s
   host.keys.type(answers);
   host.run(dialogue);
   // What the run writes after the file (vxconfig's batch file) may fail.
-  if (host.files.files[file] != bytes) std::abort();
+  if (host.files.file(file) != bytes) std::abort();
   if (host.keys.keysLeft() != 0) std::abort();
 }
 

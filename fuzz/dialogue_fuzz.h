@@ -52,13 +52,13 @@ struct FuzzRun {
 
 // An input that starts with byte 255 has a disk fault in its next two bytes:
 // which operation, at which call, with which error.
-inline std::optional<MemoryFileSystem::Fault> faultOf(const uint8_t*& data, size_t& size) {
+inline std::optional<MemoryHostFileSystem::Fault> faultOf(const uint8_t*& data, size_t& size) {
   if (size < 3 || data[0] != 255) return std::nullopt;
   constexpr DosError kErrors[] = {kDiskFull, kAccessDenied, kPathNotFound, kWriteFault,
                                   kWriteProtected};
-  using Operation = MemoryFileSystem::Operation;
-  MemoryFileSystem::Fault fault{static_cast<Operation>(data[1] % 3), data[2] % 32 + 1,
-                                kErrors[data[1] / 3 % std::size(kErrors)]};
+  using Operation = MemoryHostFileSystem::Operation;
+  MemoryHostFileSystem::Fault fault{static_cast<Operation>(data[1] % 3), data[2] % 32 + 1,
+                                    kErrors[data[1] / 3 % std::size(kErrors)]};
   data += 3;
   size -= 3;
   return fault;
@@ -71,8 +71,8 @@ inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size
   CheckingDisplay display;
   MemoryInput keys;
   HostKeys keyQueue(keys, {}, &display);
-  MemoryFileSystem files;
-  files.fault = faultOf(data, size);
+  MemoryDrives files;
+  files.disk.fault = faultOf(data, size);
   for (size_t i = 0; i < size; ++i) {
     if (data[i] == 3) {
       keys.pressBreak();
@@ -80,11 +80,12 @@ inline FuzzRun runWithKeys(void (*dialogue)(Console&), const uint8_t* data, size
       keys.type(std::string_view(reinterpret_cast<const char*>(data + i), 1));
     }
   }
-  Console console(display, keyQueue, files);
-  FuzzRun run{runProgram(console, dialogue), files.files, files.faultFired};
-  if (files.openCount() != 0) std::abort();
+  Console console(display, keyQueue, files.dos);
+  FuzzRun run{runProgram(console, dialogue), files.files(), files.disk.faultFired};
+  if (files.disk.openCount() != 0) std::abort();
   if (run.faultFired) {
-    std::string expected = "Error " + std::to_string(failureForDosError(files.fault->error)) + " ";
+    std::string expected =
+        "Error " + std::to_string(failureForDosError(files.disk.fault->error)) + " ";
     if (run.result.exitStatus != kExitFailure && run.result.exitStatus != kExitBreak) std::abort();
     if (run.result.exitStatus == kExitFailure && run.result.report.rfind(expected, 0) != 0) {
       std::abort();

@@ -29,7 +29,7 @@ TEST(UploadList, CountsThatAreAskedAgain) {
             "        QUILDROP (Creates list of filenames to be uploaded)" + std::string(21, ' '));
   EXPECT_EQ(host.row(5).substr(0, 52), std::string(kCountPrompt) + "0");
   EXPECT_EQ(host.row(11), std::string(kCountPrompt) + std::string(29, ' '));
-  EXPECT_TRUE(host.files.files.empty());
+  EXPECT_TRUE(host.files.files().empty());
 }
 
 TEST(UploadList, CountsOf100AreAccepted) {
@@ -43,7 +43,7 @@ TEST(UploadList, CountsOf100AreAccepted) {
     }
     host.keys.type(keys);
     EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted) << count;
-    EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), expected + "***\r\n") << count;
+    EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), expected + "***\r\n") << count;
   }
 }
 
@@ -51,8 +51,8 @@ TEST(UploadList, RunOfTwoWithACorrectionAndARefusal) {
   MemoryConsole host;
   host.keys.type("2\rC:\\A.TXT\ryes\rY\rB\rn\rC:\\B.TXT\ry\r");
   host.run(runUploadListDialogue);
-  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
-  EXPECT_EQ(host.files.closed, std::vector<std::string>{"BATCHFLE"});
+  EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), "C:\\A.TXT\r\nC:\\B.TXT\r\n***\r\n");
+  EXPECT_EQ(host.files.closed(), std::vector<std::string>{"BATCHFLE"});
   EXPECT_EQ(host.row(11).substr(0, 15), "TASK COMPLETED ");
   EXPECT_EQ(host.cursor(), std::make_pair(12, 1));
 }
@@ -79,14 +79,14 @@ TEST(UploadList, ScreenAfterTheSecondClearing) {
     EXPECT_EQ(host.row(r), expected + std::string(80 - expected.size(), ' ')) << r;
   }
   EXPECT_EQ(host.cursor(), std::make_pair(11, 16));
-  EXPECT_TRUE(host.files.files.empty()) << "opened only after the last confirmation";
+  EXPECT_TRUE(host.files.files().empty()) << "opened only after the last confirmation";
 }
 
 TEST(UploadList, NamesAreWrittenAsAskTextGivesThem) {
   MemoryConsole host;
   host.keys.type("5\r  a,b\ry\r\"c,d\"\ry\r\ry\r***\ry\rtrail  \r Y\r");
   host.run(runUploadListDialogue);
-  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), "a\r\nc,d\r\n\r\n***\r\ntrail  \r\n***\r\n");
 }
 
 TEST(UploadList, ConfirmationsThatAreRefused) {
@@ -99,10 +99,10 @@ TEST(UploadList, ConfirmationsThatAreRefused) {
 
 TEST(UploadList, CountOfOneAsksOneName) {
   MemoryConsole host;
-  host.files.files["BATCHFLE"] = "a longer list\r\nthat was here\r\n***\r\n";
+  host.files.put("BATCHFLE", "a longer list\r\nthat was here\r\n***\r\n");
   host.keys.type("1\rONLY\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitCompleted);
-  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "ONLY\r\n***\r\n");
+  EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), "ONLY\r\n***\r\n");
 }
 
 TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
@@ -111,25 +111,25 @@ TEST(UploadList, CountTooLargeForANumberIsFailure6AndWritesNothing) {
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
   EXPECT_EQ(host.row(6), std::string(80, ' ')) << "the report starts on a fresh row";
   EXPECT_EQ(host.row(7).substr(0, 9), "Error 6  ");
-  EXPECT_TRUE(host.files.files.empty());
+  EXPECT_TRUE(host.files.files().empty());
 }
 
 TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
   MemoryConsole host;
-  host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
-  host.files.spaceLeft = 12;
+  host.files.put("BATCHFLE", "OLD\r\n***\r\n");
+  host.files.disk.spaceLeft = 12;
   host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitFailure);
-  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "OLD\r\n***\r\n");
-  EXPECT_EQ(host.files.discarded, std::vector<std::string>{"BATCHFLE"});
+  EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), "OLD\r\n***\r\n");
+  EXPECT_EQ(host.files.discarded(), std::vector<std::string>{"BATCHFLE"});
   EXPECT_EQ(host.row(9).substr(0, 9), "Error 61 ");
 }
 
 // A fault of the disk at each step of writing the list: the failure shown,
 // at the list writer, and the old list as it was.
 TEST(UploadList, DiskFaultsWhileWritingTheList) {
-  using Op = MemoryFileSystem::Operation;
-  const std::pair<MemoryFileSystem::Fault, int> cases[] = {
+  using Op = MemoryHostFileSystem::Operation;
+  const std::pair<MemoryHostFileSystem::Fault, int> cases[] = {
       {{Op::kCreate, 1, {false, 3}}, 76},      {{Op::kCreate, 1, {false, 5}}, 75},
       {{Op::kCreate, 1, {true, 0}}, 70},       {{Op::kCreate, 1, {false, 4}}, 67},
       {{Op::kWrite, 1, {false, 0, true}}, 61}, {{Op::kWrite, 5, {true, 2}}, 71},
@@ -137,26 +137,26 @@ TEST(UploadList, DiskFaultsWhileWritingTheList) {
   };
   for (auto [fault, failure] : cases) {
     MemoryConsole host;
-    host.files.files["BATCHFLE"] = "OLD\r\n***\r\n";
-    host.files.fault = fault;
+    host.files.put("BATCHFLE", "OLD\r\n***\r\n");
+    host.files.disk.fault = fault;
     host.keys.type("2\rFIRST\ry\rSECOND\ry\r");
     RunEnd end = host.run(runUploadListDialogue);
     EXPECT_EQ(end.exitStatus, kExitFailure);
     std::string expected = "Error " + std::to_string(failure) + " at pgm-ctr: 8";
     EXPECT_EQ(end.report.substr(0, expected.size()), expected) << end.report;
-    EXPECT_EQ(host.files.files,
+    EXPECT_EQ(host.files.files(),
               (std::map<std::string, std::string>{{"BATCHFLE", "OLD\r\n***\r\n"}}))
         << expected;
-    EXPECT_EQ(host.files.openCount(), 0u);
+    EXPECT_EQ(host.files.disk.openCount(), 0u);
   }
 }
 
 TEST(UploadList, BreakBeforeTheLastConfirmationLeavesTheOldListUntouched) {
   MemoryConsole host;
-  host.files.files["BATCHFLE"] = "old";
+  host.files.put("BATCHFLE", "old");
   host.keys.type("1\rNEW\r").pressBreak().type("y\r");
   EXPECT_EQ(host.run(runUploadListDialogue).exitStatus, kExitBreak);
-  EXPECT_EQ(readDosFile(host.files, "BATCHFLE"), "old");
+  EXPECT_EQ(readDosFile(host.files.dos, "BATCHFLE"), "old");
 }
 
 // BATCHFLE as a run writes it from these keys; nothing when the run fails.
@@ -164,7 +164,7 @@ std::optional<std::string> listOfRun(const std::string& keys) {
   MemoryConsole host;
   host.keys.type(keys);
   if (host.run(runUploadListDialogue).exitStatus != kExitCompleted) return std::nullopt;
-  return readDosFile(host.files, "BATCHFLE");
+  return readDosFile(host.files.dos, "BATCHFLE");
 }
 
 // A damaged BATCHFLE is refused, naming why, unless the answers read back

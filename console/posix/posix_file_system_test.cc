@@ -34,7 +34,7 @@ using Names = std::vector<std::string>;
 
 // The failure, with its explanation, of writing `text` under the DOS name
 // and closing it; failure 0 when there is none.
-ProgramFailure failureWriting(DosFileSystem& disk, std::string_view dosName,
+ProgramFailure failureWriting(DriveFileSystem& disk, std::string_view dosName,
                               std::string_view text) {
   OutputFiles files(disk);
   ProgramFailure caught;
@@ -808,7 +808,7 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
     bool unavailable = false;  // the machine did not allow what provokes it
   };
   Outcome unavailable{std::nullopt, {}, true};
-  auto creatingOn = [](DosFileSystem& disk, std::string_view dosPath) {
+  auto creatingOn = [](DriveFileSystem& disk, std::string_view dosPath) {
     int handle = -1;
     auto error = disk.create(dosPath, handle);
     if (!error) disk.discard(handle);

@@ -93,37 +93,26 @@ std::optional<StopRequest> MemoryInput::takeStopRequest() {
   return std::exchange(stop_, std::nullopt);
 }
 
-namespace {
-
-// The error of the fault planned for this call of `operation`, counted in `calls`.
-std::optional<DosError> plannedFault(const std::optional<MemoryFileSystem::Fault>& fault,
-                                     int (&calls)[3], MemoryFileSystem::Operation operation) {
-  int call = ++calls[static_cast<int>(operation)];
-  if (fault && fault->operation == operation && fault->call == call) return fault->error;
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<DosError> MemoryFileSystem::faultAt(Operation operation) {
-  auto error = plannedFault(fault, calls_, operation);
-  faultFired = faultFired || error.has_value();
-  return error;
-}
-
-MemoryDirectories::MemoryDirectories(bool asWindows, std::string workingDirectory)
+MemoryHostFileSystem::MemoryHostFileSystem(bool asWindows, std::string workingDirectory)
     : working(std::move(workingDirectory)), asWindows_(asWindows) {
   directories.insert(working);
 }
 
-bool MemoryDirectories::same(std::string_view a, std::string_view b) const {
+std::optional<DosError> MemoryHostFileSystem::faultAt(Operation operation) {
+  int call = ++calls_[static_cast<int>(operation)];
+  if (!fault || fault->operation != operation || fault->call != call) return std::nullopt;
+  faultFired = true;
+  return refuse(fault->error, reason);
+}
+
+bool MemoryHostFileSystem::same(std::string_view a, std::string_view b) const {
   if (!asWindows_) return a == b;
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return upperAscii(x) == upperAscii(y);
          });
 }
 
-std::string MemoryDirectories::parentOf(const std::string& path) const {
+std::string MemoryHostFileSystem::parentOf(const std::string& path) const {
   size_t separator = path.find_last_of(asWindows_ ? "\\/" : "/");
   if (separator == std::string::npos) return {};
   std::string parent = path.substr(0, separator == 0 ? 1 : separator);
@@ -131,33 +120,33 @@ std::string MemoryDirectories::parentOf(const std::string& path) const {
   return parent;
 }
 
-bool MemoryDirectories::isDirectory(const std::string& path) const {
+bool MemoryHostFileSystem::isDirectory(const std::string& path) const {
   return std::any_of(directories.begin(), directories.end(),
                      [&](const std::string& d) { return same(d, path); });
 }
 
-std::optional<DosError> MemoryDirectories::refuse(DosError error, std::string words) {
+std::optional<DosError> MemoryHostFileSystem::refuse(DosError error, std::string words) {
   said_ = std::move(words);
   return error;
 }
 
-std::string MemoryDirectories::unmappedDriveRoot(int drive) {
+std::string MemoryHostFileSystem::unmappedDriveRoot(int drive) {
   if (!asWindows_) return {};
   return std::string(1, static_cast<char>('A' + drive)) + ":\\";
 }
 
-std::string MemoryDirectories::canonical(const std::string& path) {
+std::string MemoryHostFileSystem::canonical(const std::string& path) {
   return isDirectory(path) ? path : std::string();
 }
 
-std::string MemoryDirectories::childPath(const std::string& directory, const std::string& name) {
+std::string MemoryHostFileSystem::childPath(const std::string& directory, const std::string& name) {
   if (!asWindows_) return directory + '/' + name;
   bool separated = !directory.empty() && (directory.back() == '\\' || directory.back() == '/');
   return separated ? directory + name : directory + '\\' + name;
 }
 
-FileSystem::Entry MemoryDirectories::entryMatching(const std::string& directory,
-                                                   const std::string& name, const std::string&) {
+FileSystem::Entry MemoryHostFileSystem::entryMatching(const std::string& directory,
+                                                      const std::string& name, const std::string&) {
   if (asWindows_) return {name, std::nullopt};
   std::string exact = childPath(directory, name);
   if (isDirectory(exact) || files.count(exact)) return {name, std::nullopt};
@@ -176,7 +165,7 @@ FileSystem::Entry MemoryDirectories::entryMatching(const std::string& directory,
   return {};
 }
 
-std::optional<DosError> MemoryDirectories::kindOf(const std::string& path, PathKind& kind) {
+std::optional<DosError> MemoryHostFileSystem::kindOf(const std::string& path, PathKind& kind) {
   kind = isDirectory(path) ? PathKind::kDirectory : PathKind::kMissing;
   for (const auto& [file, bytes] : files) {
     if (same(file, path)) kind = PathKind::kFile;
@@ -184,11 +173,15 @@ std::optional<DosError> MemoryDirectories::kindOf(const std::string& path, PathK
   return std::nullopt;
 }
 
-std::optional<DosError> MemoryDirectories::create(const std::string& path, const std::string&,
-                                                  int& handle) {
+std::optional<DosError> MemoryHostFileSystem::create(const std::string& path, const std::string&,
+                                                     int& handle) {
   created.push_back(path);
-  if (auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kCreate)) {
-    return refuse(*error, reason);
+  if (auto error = faultAt(Operation::kCreate)) return error;
+  if (everyDirectory) {
+    for (std::string parent = parentOf(path); !parent.empty() && !isDirectory(parent);
+         parent = parentOf(parent)) {
+      directories.insert(parent);
+    }
   }
   if (!isDirectory(parentOf(path))) {
     return refuse(kPathNotFound, "there is no directory " + parentOf(path));
@@ -199,27 +192,32 @@ std::optional<DosError> MemoryDirectories::create(const std::string& path, const
   return std::nullopt;
 }
 
-std::optional<DosError> MemoryDirectories::write(int handle, std::string_view bytes,
-                                                 size_t& taken) {
-  if (auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kWrite)) {
-    return refuse(*error, reason);
-  }
-  open_.at(handle).second.append(bytes);
-  taken = bytes.size();
+std::optional<DosError> MemoryHostFileSystem::write(int handle, std::string_view bytes,
+                                                    size_t& taken) {
+  if (auto error = faultAt(Operation::kWrite)) return error;
+  taken = std::min(bytes.size(), spaceLeft);
+  spaceLeft -= taken;
+  open_.at(handle).second.append(bytes.substr(0, taken));
   return std::nullopt;
 }
 
-std::optional<DosError> MemoryDirectories::close(int handle) {
+std::optional<DosError> MemoryHostFileSystem::close(int handle) {
   auto [path, bytes] = std::move(open_.at(handle));
   open_.erase(handle);
-  auto error = plannedFault(fault, calls_, MemoryFileSystem::Operation::kClose);
+  auto error = faultAt(Operation::kClose);
   if (!error || error->inPlace) files[path] = std::move(bytes);
-  if (error) return refuse(*error, reason);
-  return std::nullopt;
+  if (!error) closed.push_back(path);
+  if (error && !error->inPlace) discarded.push_back(path);
+  return error;
 }
 
-std::optional<DosError> MemoryDirectories::read(const std::string& path, const std::string&,
-                                                std::string& bytes) {
+void MemoryHostFileSystem::discard(int handle) {
+  discarded.push_back(open_.at(handle).first);
+  open_.erase(handle);
+}
+
+std::optional<DosError> MemoryHostFileSystem::read(const std::string& path, const std::string&,
+                                                   std::string& bytes) {
   for (const auto& [file, content] : files) {
     if (same(file, path)) {
       bytes = content;
@@ -229,54 +227,54 @@ std::optional<DosError> MemoryDirectories::read(const std::string& path, const s
   return refuse(DosError{false, 2}, "No such file or directory");
 }
 
-std::optional<DosError> MemoryFileSystem::create(std::string_view dosPath, int& handle) {
-  if (auto error = faultAt(Operation::kCreate)) return error;
-  handle = nextHandle_++;
-  open_[handle] = {std::string(dosPath), {}};
-  return std::nullopt;
+namespace {
+
+constexpr std::string_view kMemoryWorking = "M:\\WORK\\";
+
+std::string dosNameOf(const std::string& hostPath) {
+  if (hostPath.starts_with(kMemoryWorking)) return hostPath.substr(kMemoryWorking.size());
+  return hostPath;
 }
 
-std::optional<DosError> MemoryFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
-  if (auto error = faultAt(Operation::kWrite)) return error;
-  taken = std::min(bytes.size(), spaceLeft);
-  spaceLeft -= taken;
-  open_.at(handle).bytes.append(bytes.substr(0, taken));
-  return std::nullopt;
+std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostPaths) {
+  std::vector<std::string> names;
+  for (const std::string& path : hostPaths) names.push_back(dosNameOf(path));
+  return names;
 }
 
-std::optional<DosError> MemoryFileSystem::close(int handle) {
-  OpenFile file = std::move(open_.at(handle));
-  open_.erase(handle);
-  if (auto error = faultAt(Operation::kClose)) {
-    if (error->inPlace) {
-      files[file.path] = std::move(file.bytes);
-    } else {
-      discarded.push_back(file.path);
-    }
-    return error;
-  }
-  files[file.path] = std::move(file.bytes);
-  closed.push_back(file.path);
-  return std::nullopt;
+std::string hostPathOf(std::string_view dosName) {
+  bool onADrive = dosName.size() >= 2 && dosName[1] == ':';
+  return onADrive ? std::string(dosName) : std::string(kMemoryWorking) + std::string(dosName);
 }
 
-void MemoryFileSystem::discard(int handle) {
-  discarded.push_back(open_.at(handle).path);
-  open_.erase(handle);
+}  // namespace
+
+MemoryDrives::MemoryDrives() {
+  disk.everyDirectory = true;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) disk.directories.insert({drive, ':', '\\'});
 }
 
-std::optional<DosError> MemoryFileSystem::read(std::string_view dosPath, std::string& bytes) {
-  for (const auto& [name, content] : files) {
-    if (sameIgnoringCase(name, dosPath)) {
-      bytes = content;
-      return std::nullopt;
-    }
-  }
-  return DosError{false, 2};
+std::map<std::string, std::string> MemoryDrives::files() const {
+  std::map<std::string, std::string> byName;
+  for (const auto& [path, bytes] : disk.files) byName[dosNameOf(path)] = bytes;
+  return byName;
 }
 
-std::string MemoryFileSystem::hostPath(std::string_view dosPath) {
-  return std::string(kHostRoot) + std::string(dosPath);
+std::string MemoryDrives::file(std::string_view dosName) const {
+  auto found = disk.files.find(hostPathOf(dosName));
+  return found == disk.files.end() ? std::string() : found->second;
+}
+
+void MemoryDrives::put(std::string_view dosName, std::string bytes) {
+  disk.files[hostPathOf(dosName)] = std::move(bytes);
+}
+
+std::vector<std::string> MemoryDrives::closed() const {
+  return dosNamesOf(disk.closed);
+}
+
+std::vector<std::string> MemoryDrives::discarded() const {
+  return dosNamesOf(disk.discarded);
 }
 
 int failureOf(const std::function<void()>& action) {
@@ -288,7 +286,7 @@ int failureOf(const std::function<void()>& action) {
   return 0;
 }
 
-int writeWholeFile(DosFileSystem& fileSystem, std::string_view dosName, std::string_view text) {
+int writeWholeFile(DriveFileSystem& fileSystem, std::string_view dosName, std::string_view text) {
   OutputFiles files(fileSystem);
   int failure = failureOf([&] {
     files.openOutput(1, dosName);
@@ -299,7 +297,7 @@ int writeWholeFile(DosFileSystem& fileSystem, std::string_view dosName, std::str
   return failure;
 }
 
-std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_view dosName) {
+std::optional<std::string> readDosFile(DriveFileSystem& fileSystem, std::string_view dosName) {
   std::string bytes;
   if (fileSystem.read(dosName, bytes)) return std::nullopt;
   return bytes;

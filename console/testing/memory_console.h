@@ -1,5 +1,6 @@
 // In-memory stand-ins for the host: a display that only counts, a scripted
-// input port under the real key queue, and a file system of byte strings.
+// input port under the real key queue, and a host file system of byte strings
+// under the real DOS path rule.
 // Tests drive whole runs with them and read the grid, the files and the exit
 // status.
 #pragma once
@@ -110,10 +111,10 @@ class MemoryInput : public InputPort {
   bool justRead_ = false;
 };
 
-// Files by the DOS path as given (already upper-cased by openOutput). A file
-// takes its place in `files` only when closed. A fault makes one operation
-// fail at a chosen call, in the manner of a disk that breaks mid-run.
-class MemoryFileSystem : public DosFileSystem {
+// A host's files in memory, by host paths: directories and files in place,
+// with the facts of either kind of host. A fault makes one operation fail at a
+// chosen call, in the manner of a disk that breaks mid-run.
+class MemoryHostFileSystem : public FileSystem {
  public:
   enum class Operation { kCreate, kWrite, kClose };
   struct Fault {
@@ -122,49 +123,11 @@ class MemoryFileSystem : public DosFileSystem {
     DosError error;
   };
 
-  std::optional<DosError> create(std::string_view dosPath, int& handle) override;
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
-  std::optional<DosError> close(int handle) override;
-  void discard(int handle) override;
-  // Finds the name in `files` regardless of case.
-  std::optional<DosError> read(std::string_view dosPath, std::string& bytes) override;
-  // The DOS path after kHostRoot.
-  std::string hostPath(std::string_view dosPath) override;
-  std::string lastErrorReason() override { return reason; }
-  std::vector<std::string> takeLeftBehind() override { return {}; }
-
-  static constexpr std::string_view kHostRoot = "/memory/";
-  std::string reason = "the test's fault";   // the reason every error gives
-  std::map<std::string, std::string> files;  // the files in place
-  std::optional<Fault> fault;
-  bool faultFired = false;
-  size_t spaceLeft = SIZE_MAX;         // bytes that still fit on the disk
-  std::vector<std::string> closed;     // paths put in place, in order
-  std::vector<std::string> discarded;  // paths dropped unfinished, in order
-  size_t openCount() const { return open_.size(); }
-
- private:
-  struct OpenFile {
-    std::string path;
-    std::string bytes;
-  };
-  std::optional<DosError> faultAt(Operation operation);
-
-  std::map<int, OpenFile> open_;
-  int nextHandle_ = 0;
-  int calls_[3] = {};
-};
-
-// A host's files in memory, by host paths: directories and files in place,
-// with the facts of either kind of host. A fault makes one operation fail, as
-// MemoryFileSystem's do.
-class MemoryDirectories : public FileSystem {
- public:
   // Facts of a host whose names compare with case and whose unmapped drives
   // are all the working directory, paths separated by '/'; or, `asWindows`, of
   // one whose names ignore case and whose unmapped drives are real drives,
   // paths separated by '\\'.
-  explicit MemoryDirectories(bool asWindows = false, std::string working = "/memory");
+  explicit MemoryHostFileSystem(bool asWindows = false, std::string working = "/memory");
 
   bool namesIgnoreCase() override { return asWindows_; }
   std::string workingDirectory() override { return working; }
@@ -182,20 +145,29 @@ class MemoryDirectories : public FileSystem {
                                  int& handle) override;
   std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
   std::optional<DosError> close(int handle) override;
-  void discard(int handle) override { open_.erase(handle); }
+  void discard(int handle) override;
   std::optional<DosError> read(const std::string& path, const std::string& drive,
                                std::string& bytes) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
   std::string lastErrorReason() override { return said_; }
   std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind, {}); }
 
+  size_t openCount() const { return open_.size(); }
+
   std::string working;
   std::set<std::string> directories;         // each by its whole host path
   std::set<std::string> unlistable;          // directories that cannot be listed
   std::map<std::string, std::string> files;  // the files in place, by host path
-  std::optional<MemoryFileSystem::Fault> fault;
+  // Every directory that a new file's path names is there, made as create()
+  // needs it: for runs that are not about directories.
+  bool everyDirectory = false;
+  size_t spaceLeft = SIZE_MAX;  // bytes that still fit on the disk
+  std::optional<Fault> fault;
+  bool faultFired = false;
   std::string reason = "the test's fault";  // the reason a fault gives
   std::vector<std::string> created;         // the host paths create() was given, in order
+  std::vector<std::string> closed;          // the host paths put in place, in order
+  std::vector<std::string> discarded;       // the host paths dropped unfinished, in order
   std::vector<std::string> leftBehind;      // what a fault leaves, as the host would
 
  private:
@@ -203,6 +175,7 @@ class MemoryDirectories : public FileSystem {
   std::string parentOf(const std::string& path) const;
   bool isDirectory(const std::string& path) const;
   std::optional<DosError> refuse(DosError error, std::string words);
+  std::optional<DosError> faultAt(Operation operation);
 
   bool asWindows_;
   std::map<int, std::pair<std::string, std::string>> open_;  // path and bytes
@@ -211,16 +184,39 @@ class MemoryDirectories : public FileSystem {
   std::string said_;
 };
 
+// The files of a dialogue's run, named by DOS paths: the real DOS path rule
+// over an in-memory host with Windows's facts, so that host paths read as DOS
+// paths. Each drive X: is the host's X:\; the run works in M:\WORK, so that a
+// path from the current directory, from the current drive's root and from
+// another drive each lead somewhere else; every directory is there.
+struct MemoryDrives {
+  MemoryDrives();
+
+  // The files in place, each by the DOS path that names it: its host path,
+  // without "M:\WORK\" for one in the working directory.
+  std::map<std::string, std::string> files() const;
+  // The bytes of the file a DOS path of that form names; empty when none.
+  std::string file(std::string_view dosName) const;
+  // Puts a file in place, as if a run before had written it.
+  void put(std::string_view dosName, std::string bytes);
+  // The files put in place and those dropped unfinished, in order, by DOS paths.
+  std::vector<std::string> closed() const;
+  std::vector<std::string> discarded() const;
+
+  MemoryHostFileSystem disk{true, "M:\\WORK"};
+  DriveFileSystem dos{disk, {}};
+};
+
 // The failure number that `action` ends with through runFailure, or 0.
 int failureOf(const std::function<void()>& action);
 
 // Writes `text` to the file a DOS name gives and closes it, as the programs
 // do: the failure, or 0. A file left unfinished is dropped.
-int writeWholeFile(DosFileSystem& fileSystem, std::string_view dosName, std::string_view text);
+int writeWholeFile(DriveFileSystem& fileSystem, std::string_view dosName, std::string_view text);
 
 // The bytes of the file a DOS name gives, read as the programs read it;
 // nothing when it cannot be read.
-std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_view dosName);
+std::optional<std::string> readDosFile(DriveFileSystem& fileSystem, std::string_view dosName);
 
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
@@ -239,8 +235,8 @@ struct MemoryConsole {
   MemoryDisplay display;
   MemoryInput keys;  // type(), pressBreak() and the rest
   HostKeys keyQueue{keys, {}, &display};
-  MemoryFileSystem files;
-  Console console{display, keyQueue, files};
+  MemoryDrives files;
+  Console console{display, keyQueue, files.dos};
 };
 
 }  // namespace vx

@@ -42,7 +42,7 @@ class MemoryPlatform : public Host {
 
   MemoryDisplay display;
   MemoryInput input;
-  MemoryDirectories files;  // the working directory /memory, as POSIX has it
+  MemoryHostFileSystem files;  // the working directory /memory, as POSIX has it
 
   // What the frame did.
   bool started = false;  // the terminal taken over

@@ -165,8 +165,8 @@ std::string describe(const Run& run) {
   TerminalDisplay display(slave, false, true);
   NotingKeys keys(master);
   HostKeys keyQueue(keys, {}, nullptr);
-  MemoryFileSystem files;
-  Console console(display, keyQueue, files);
+  MemoryDrives files;
+  Console console(display, keyQueue, files.dos);
   keys.screen = &console.screen;
   keys.type(run.keys);
   RunEnd end = runProgram(console, run.dialogue);
@@ -194,8 +194,8 @@ std::string describe(const Run& run) {
                     ", \"keys\": " + json(run.keys) +
                     ",\n \"exit\": " + std::to_string(end.exitStatus) + ", \"files\": {";
   const char* separator = "";
-  for (const auto& [path, bytes] : files.files) {
-    // Every drive these runs name is the working directory's.
+  for (const auto& [path, bytes] : files.files()) {
+    // By the file's own name: these runs write each name once.
     out += separator + json(path.substr(path.find_last_of('\\') + 1)) + ": " + json(hex(bytes));
     separator = ", ";
   }
