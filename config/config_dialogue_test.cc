@@ -163,25 +163,24 @@ TEST(ConfigDialogue, ProtocolMenuAndItsQuestion) {
 // and what each file holds afterwards.
 TEST(ConfigDialogue, DiskFaultsWhileWritingTheFiles) {
   using Op = MemoryHostFileSystem::Operation;
-  constexpr DosError kDiskFull{false, 0, true};
   struct Case {
     MemoryHostFileSystem::Fault fault;
     int failure;
     char fileNumber;
     bool newConfig;
   } cases[] = {
-      {{Op::kCreate, 1, {false, 3}}, 76, '6', false},
-      {{Op::kCreate, 1, {false, 5}}, 75, '6', false},
-      {{Op::kCreate, 1, {true, 0}}, 70, '6', false},
-      {{Op::kCreate, 1, {false, 4}}, 67, '6', false},
+      {{Op::kCreate, 1, DosError::system(3)}, 76, '6', false},
+      {{Op::kCreate, 1, DosError::system(5)}, 75, '6', false},
+      {{Op::kCreate, 1, DosError::device(0)}, 70, '6', false},
+      {{Op::kCreate, 1, DosError::system(4)}, 67, '6', false},
       {{Op::kWrite, 4, kDiskFull}, 61, '6', false},
-      {{Op::kWrite, 4, {true, 10}}, 72, '6', false},
+      {{Op::kWrite, 4, DosError::device(10)}, 72, '6', false},
       {{Op::kClose, 1, kDiskFull}, 61, '6', false},
-      {{Op::kClose, 1, {true, 10}}, 72, '6', false},
+      {{Op::kClose, 1, DosError::device(10)}, 72, '6', false},
       // The configuration file is in place before the batch file is begun.
-      {{Op::kCreate, 2, {false, 3}}, 76, '7', true},
+      {{Op::kCreate, 2, DosError::system(3)}, 76, '7', true},
       {{Op::kWrite, 30, kDiskFull}, 61, '7', true},
-      {{Op::kClose, 2, {true, 10}}, 72, '7', true},
+      {{Op::kClose, 2, DosError::device(10)}, 72, '7', true},
   };
   for (const Case& c : cases) {
     MemoryConsole host;

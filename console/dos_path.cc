@@ -119,14 +119,22 @@ std::string DriveFileSystem::rootOf(int drive) {
   return root.empty() ? host_.drivePath(host_.workingDirectory()) : root;
 }
 
+namespace {
+
+// A refusal of the rules themselves, in their own words.
+FileError refusal(DosError error, std::string words) {
+  return {error, FileError::Fact::kWords, std::move(words), {}};
+}
+
+}  // namespace
+
 HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
   DosLocation location = locateDosPath(dosPath, current_);
   int drive = location.drive;
   HostLocation host;
-  auto refusal = drives_.refusal(drive);
-  if (refusal && !(reading && *refusal == kWriteProtected)) {
-    host.error = refusal;
-    host.reason = drives_.refusalReason(drive);
+  auto refused = drives_.refusal(drive);
+  if (refused && !(reading && *refused == kWriteProtected)) {
+    host.error = refusal(*refused, drives_.refusalReason(drive));
     return host;
   }
   host.drive = rootOf(drive);
@@ -137,82 +145,64 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
     directories.erase(directories.begin(), directories.begin() + static_cast<std::ptrdiff_t>(
                                                                      current_.directories.size()));
   }
-  PathKind kind = PathKind::kMissing;
-  if (auto error = host_.kindOf(host.drive, kind)) {
-    host.error = error;
-    host.reason = drives_.withOrigin(drive, "cannot reach the drive's directory " +
-                                                safeToShow(host_.shownPath(host.drive)) + ": " +
-                                                host_.lastErrorReason());
+  Result<PathKind> kind = host_.kindOf(host.drive);
+  if (!kind.ok()) {
+    host.error = refusal(kind.error().error,
+                         drives_.withOrigin(drive, "cannot reach the drive's directory " +
+                                                       safeToShow(host_.shownPath(host.drive)) +
+                                                       ": " + reasonOf(kind.error())));
     return host;
   }
-  if (kind != PathKind::kDirectory) {
-    host.error = kNoSuchDrive;
-    host.reason = drives_.withOrigin(drive, "the drive's directory " +
-                                                safeToShow(host_.shownPath(host.drive)) +
-                                                " is not there");
+  if (*kind != PathKind::kDirectory) {
+    host.error = refusal(
+        kNoSuchDrive,
+        drives_.withOrigin(drive, "the drive's directory " +
+                                      safeToShow(host_.shownPath(host.drive)) + " is not there"));
     return host;
   }
   if (location.error) {
-    host.error = location.error;
-    host.reason = "the path names a directory, not a file";
+    host.error = refusal(*location.error, "the path names a directory, not a file");
     return host;
   }
   host.path = host.drive;
   for (size_t i = 0; i < directories.size(); ++i) {
-    FileSystem::Entry entry = host_.entryMatching(host.path, directories[i], host.drive);
-    if (!entry.name && entry.error) {
-      host.error = entry.error;
-      host.reason =
-          "cannot list " + safeToShow(host_.shownPath(host.path)) + ": " + host_.lastErrorReason();
+    Result<std::optional<std::string>> entry =
+        host_.entryMatching(host.path, directories[i], host.drive);
+    if (!entry.ok()) {
+      host.error =
+          refusal(entry.error().error, "cannot list " + safeToShow(host_.shownPath(host.path)) +
+                                           ": " + reasonOf(entry.error()));
       for (size_t j = i; j < directories.size(); ++j) {
         host.path = host_.childPath(host.path, directories[j]);
       }
       host.path = host_.childPath(host.path, location.fileName);
       return host;
     }
-    host.path = host_.childPath(host.path, entry.name.value_or(directories[i]));
+    host.path = host_.childPath(host.path, entry->value_or(directories[i]));
   }
-  std::string fileName = host_.entryMatching(host.path, location.fileName, host.drive)
-                             .name.value_or(location.fileName);
-  host.path = host_.childPath(host.path, fileName);
+  Result<std::optional<std::string>> file =
+      host_.entryMatching(host.path, location.fileName, host.drive);
+  host.path =
+      host_.childPath(host.path, file.ok() ? file->value_or(location.fileName) : location.fileName);
   return host;
 }
 
-std::optional<DosError> DriveFileSystem::create(std::string_view dosPath, int& handle) {
+Result<std::unique_ptr<NewFile>> DriveFileSystem::create(std::string_view dosPath) {
   HostLocation host = locate(dosPath);
-  reason_ = host.reason;
-  if (host.error) return host.error;
-  return host_.create(host.path, host.drive, handle);
+  if (host.error) return *host.error;
+  return host_.create(host.path, host.drive);
 }
 
-std::optional<DosError> DriveFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
-  reason_.clear();
-  return host_.write(handle, bytes, taken);
-}
-
-std::optional<DosError> DriveFileSystem::close(int handle) {
-  reason_.clear();
-  return host_.close(handle);
-}
-
-std::optional<DosError> DriveFileSystem::read(std::string_view dosPath, std::string& bytes) {
+Result<std::string> DriveFileSystem::read(std::string_view dosPath) {
   HostLocation host = locate(dosPath, true);
-  reason_ = host.reason;
-  if (host.error) return host.error;
-  return host_.read(host.path, host.drive, bytes);
+  if (host.error) return *host.error;
+  return host_.read(host.path, host.drive);
 }
 
 std::string DriveFileSystem::hostPath(std::string_view dosPath) {
-  // Only a question: the reason of the last refusal stays.
-  std::string reason = lastErrorReason();
   HostLocation host = locate(dosPath);
-  reason_ = std::move(reason);
   if (host.error) return host.path.empty() ? host.path : host_.shownPath(host.path);
   return host_.placeOf(host.path, host.drive);
-}
-
-std::string DriveFileSystem::lastErrorReason() {
-  return reason_.empty() ? host_.lastErrorReason() : reason_;
 }
 
 }  // namespace vx

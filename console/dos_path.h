@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,9 @@ CurrentDirectory currentDirectoryOf(std::string_view workingDirectory,
 
 // Where a DOS path leads on the host.
 struct HostLocation {
-  std::string path;               // the host path built; with an error, as far as it is known
-  std::string drive;              // the directory of its drive, as the path begins with it
-  std::optional<DosError> error;  // set when the path cannot lead to a file
-  std::string reason;             // why not, in words
+  std::string path;   // the host path built; with an error, as far as it is known
+  std::string drive;  // the directory of its drive, as the path begins with it
+  Status error;       // set when the path cannot lead to a file
 };
 
 // The DOS paths of a run on the host's files. The current drive is the drive
@@ -78,21 +78,15 @@ class DriveFileSystem {
   HostLocation locate(std::string_view dosPath, bool reading = false);
 
   // Starts a new file for the name a DOS path gives, empty and open for
-  // writing; sets `handle`. Returns the error when the host refuses.
-  std::optional<DosError> create(std::string_view dosPath, int& handle);
-  // As FileSystem's.
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken);
-  std::optional<DosError> close(int handle);
-  void discard(int handle) { host_.discard(handle); }
+  // writing.
+  Result<std::unique_ptr<NewFile>> create(std::string_view dosPath);
   // Reads the whole file a DOS path names, found as create() finds the name,
   // as System::readFile reads a file.
-  std::optional<DosError> read(std::string_view dosPath, std::string& bytes);
+  Result<std::string> read(std::string_view dosPath);
   // The host file a DOS path stands for, where create() puts it (never a
   // replacement's name), as far as it can be told; empty when it stands for
   // no host file at all.
   std::string hostPath(std::string_view dosPath);
-  // Why the last call that returned an error was refused, in words.
-  std::string lastErrorReason();
   // As FileSystem's.
   std::vector<std::string> takeLeftBehind() { return host_.takeLeftBehind(); }
 
@@ -103,9 +97,6 @@ class DriveFileSystem {
   FileSystem& host_;
   DriveMap drives_;
   CurrentDirectory current_;
-  // The reason of the last refusal these rules made; empty after a call that
-  // the host answered, whose reason is the host's.
-  std::string reason_;
 };
 
 }  // namespace vx

@@ -47,7 +47,7 @@ TEST(LocateDosPath, Samples) {
 
 TEST(LocateDosPath, APathThatNamesADirectoryIsAccessDenied) {
   for (const char* path : {"", "C:", "C:\\", "SUB\\", "SUB\\..", ".", "C:\\SUB\\."}) {
-    EXPECT_EQ(locateDosPath(path, {}).error, (DosError{false, 5})) << path;
+    EXPECT_EQ(locateDosPath(path, {}).error, DosError::system(5)) << path;
   }
 }
 
@@ -110,16 +110,19 @@ class DriveFileSystemTest : public ::testing::Test {
   void makeDirectory(const std::string& dir) { host_.directories.insert(base_ + dir); }
   std::string resolved(std::string_view dosPath) {
     HostLocation host = DriveFileSystem(host_, drives_).locate(dosPath);
-    EXPECT_FALSE(host.error) << dosPath << " gave code " << host.error->code;
+    EXPECT_FALSE(host.error) << dosPath << " gave code " << host.error->error.code;
     return host.path.substr(base_.size());
   }
   // The error of creating the file, where the rules or the host refuse it.
   std::optional<DosError> errorOf(std::string_view dosPath) {
-    DriveFileSystem files(host_, drives_);
-    int handle = -1;
-    auto error = files.create(dosPath, handle);
-    if (!error) files.discard(handle);
-    return error;
+    Result<std::unique_ptr<NewFile>> file = DriveFileSystem(host_, drives_).create(dosPath);
+    if (file.ok()) return std::nullopt;
+    return file.error().error;
+  }
+  // The words of the refusal of creating the file.
+  std::string reasonCreating(DriveFileSystem& files, std::string_view dosPath) {
+    Result<std::unique_ptr<NewFile>> file = files.create(dosPath);
+    return file.ok() ? "(created)" : reasonOf(file.error());
   }
   void mapDrive(char letter, const std::string& dir) { drives_.mapped[letter - 'A'] = base_ + dir; }
 
@@ -177,36 +180,34 @@ TEST_F(DriveFileSystemTest, Errors) {
   for (auto [path, code] : cases) {
     auto error = errorOf(path);
     ASSERT_TRUE(error) << path;
-    EXPECT_EQ(*error, (DosError{false, code})) << path;
+    EXPECT_EQ(*error, DosError::system(code)) << path;
   }
   host_.files[base_ + "/work/FILE"] = "";
-  EXPECT_EQ(errorOf("FILE\\X"), (DosError{false, 3})) << "a file on the way";
+  EXPECT_EQ(errorOf("FILE\\X"), DosError::system(3)) << "a file on the way";
   mapDrive('F', "/work/FILE");
-  EXPECT_EQ(errorOf("F:\\X"), (DosError{false, 15})) << "a drive that is a file";
+  EXPECT_EQ(errorOf("F:\\X"), DosError::system(15)) << "a drive that is a file";
   DriveFileSystem files(host_, drives_);
-  int handle = -1;
-  files.create("Q:\\X", handle);
-  EXPECT_EQ(files.lastErrorReason(), "the drive's directory /s/missing is not there");
+  EXPECT_EQ(reasonCreating(files, "Q:\\X"), "the drive's directory /s/missing is not there");
   EXPECT_EQ(files.hostPath("Q:\\X"), "") << "it stands for no host file";
-  files.create("C:\\SUB\\", handle);
-  EXPECT_EQ(files.lastErrorReason(), "the path names a directory, not a file");
+  EXPECT_EQ(reasonCreating(files, "C:\\SUB\\"), "the path names a directory, not a file");
 }
 
 TEST_F(DriveFileSystemTest, WriteProtectedDrivesAreReadAndDiskImagesAreNot) {
   mapDrive('E', "/d");
   drives_.kinds[4] = MountKind::kWriteProtected;
-  EXPECT_EQ(errorOf("E:\\X"), (DosError{true, 0})) << "a write-protected disk: 70";
+  EXPECT_EQ(errorOf("E:\\X"), DosError::device(0)) << "a write-protected disk: 70";
   DriveFileSystem files(host_, drives_);
-  std::string bytes;
-  EXPECT_EQ(files.read("E:\\NET\\COMM\\VORTELIX.CFG", bytes), std::nullopt);
-  EXPECT_EQ(bytes, "old");
+  Result<std::string> bytes = files.read("E:\\NET\\COMM\\VORTELIX.CFG");
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(*bytes, "old");
   EXPECT_EQ(files.hostPath("E:\\X"), "") << "refused before any host path";
   mapDrive('F', "/d");
   drives_.kinds[5] = MountKind::kImage;
-  EXPECT_EQ(errorOf("F:\\X"), (DosError{true, 2})) << "the drive is not ready: 71";
-  DriveFileSystem image(host_, drives_);
-  EXPECT_EQ(image.read("F:\\NET\\COMM\\VORTELIX.CFG", bytes), (DosError{true, 2}));
-  EXPECT_EQ(image.lastErrorReason(), "drive F: (/s/d) is a disk image, which only DOSBox writes");
+  EXPECT_EQ(errorOf("F:\\X"), DosError::device(2)) << "the drive is not ready: 71";
+  Result<std::string> image = DriveFileSystem(host_, drives_).read("F:\\NET\\COMM\\VORTELIX.CFG");
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error().error, DosError::device(2));
+  EXPECT_EQ(reasonOf(image.error()), "drive F: (/s/d) is a disk image, which only DOSBox writes");
 }
 
 TEST_F(DriveFileSystemTest, OnlyALetterAndAColonMakeADrive) {
@@ -219,45 +220,49 @@ TEST_F(DriveFileSystemTest, OnlyALetterAndAColonMakeADrive) {
   EXPECT_EQ(resolved("\\:\\X"), "/work/:/X") << "under the root, which is the working directory";
 }
 
-// After a refusal of the rules, a later refusal of the host has the host's words.
+// Each refusal has its own words: the rules' own, or the host's after them.
 TEST_F(DriveFileSystemTest, EachRefusalHasItsOwnReason) {
   mapDrive('Q', "/missing");
   DriveFileSystem files(host_, drives_);
-  int first = -1, second = -1;
-  ASSERT_EQ(files.create("A", first), std::nullopt);
-  ASSERT_EQ(files.create("B", second), std::nullopt);
-  int none = -1;
-  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  Result<std::unique_ptr<NewFile>> first = files.create("A");
+  Result<std::unique_ptr<NewFile>> second = files.create("B");
+  ASSERT_TRUE(first.ok() && second.ok());
+  Result<std::unique_ptr<NewFile>> none = files.create("Q:\\X");
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.error().error, kNoSuchDrive);
   host_.fault =
       MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kWrite, 1, kWriteFault};
   host_.reason = "the disk broke";
-  size_t taken = 0;
-  EXPECT_EQ(files.write(first, "x", taken), kWriteFault);
-  EXPECT_EQ(files.lastErrorReason(), "the disk broke");
-  EXPECT_EQ(files.create("Q:\\X", none), kNoSuchDrive);
+  Result<size_t> written = (*first)->write("x");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().error, kWriteFault);
+  EXPECT_EQ(reasonOf(written.error()), "the disk broke");
+  EXPECT_EQ(reasonCreating(files, "Q:\\X"), "the drive's directory /s/missing is not there");
   host_.fault =
       MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 1, kWriteFault};
   host_.reason = "the flush failed";
-  EXPECT_EQ(files.close(second), kWriteFault);
-  EXPECT_EQ(files.lastErrorReason(), "the flush failed");
-  files.discard(first);
+  Closed closed = (*second)->close();
+  ASSERT_TRUE(closed.error);
+  EXPECT_FALSE(closed.inPlace);
+  EXPECT_EQ(closed.error->error, kWriteFault);
+  EXPECT_EQ(reasonOf(*closed.error), "the flush failed");
 }
 
-// Asking where a file is, which the explanation of a failure does, keeps the
-// failure's reason, whatever that question met on the way.
+// Asking where a file is, which the explanation of a failure does, leaves the
+// failure's words as they were, whatever that question met on the way.
 TEST_F(DriveFileSystemTest, AskingForAHostPathKeepsTheReasonOfTheLastRefusal) {
   DriveFileSystem files(host_, drives_);
-  int handle = -1;
-  ASSERT_EQ(files.create("SUB\\X", handle), std::nullopt);
+  Result<std::unique_ptr<NewFile>> file = files.create("SUB\\X");
+  ASSERT_TRUE(file.ok());
   host_.unlistable.insert(base_ + "/work/Sub");
   host_.fault =
       MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kWrite, 1, kWriteFault};
   host_.reason = "the disk broke";
-  size_t taken = 0;
-  EXPECT_EQ(files.write(handle, "x", taken), kWriteFault);
+  Result<size_t> written = (*file)->write("x");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().error, kWriteFault);
   EXPECT_EQ(files.hostPath("SUB\\X"), base_ + "/work/Sub/X");
-  EXPECT_EQ(files.lastErrorReason(), "the disk broke") << "not the listing's refusal";
-  files.discard(handle);
+  EXPECT_EQ(reasonOf(written.error()), "the disk broke") << "not the listing's refusal";
 }
 
 // Whatever state the host is in, the answer is a path or a DOS error.
@@ -266,13 +271,13 @@ TEST_F(DriveFileSystemTest, DeletedWorkingDirectoryAndOtherOddHostStates) {
   host_.directories.insert("/");
   drives_.mapped[2] = "/";
   DriveFileSystem files(host_, drives_);
-  EXPECT_EQ(files.locate("\\VORTELIX.BAT").error, kNoSuchDrive)
+  EXPECT_EQ(files.locate("\\VORTELIX.BAT").error.value_or(FileError{}).error, kNoSuchDrive)
       << "the current drive's root, the working directory, is gone";
   HostLocation onC = files.locate("C:VORTELIX.BAT");
   EXPECT_FALSE(onC.error);
   EXPECT_EQ(onC.path, "//VORTELIX.BAT") << "C's current directory is its root";
   host_.working = "";
-  EXPECT_EQ(files.locate("X").error, kNoSuchDrive);
+  EXPECT_EQ(files.locate("X").error.value_or(FileError{}).error, kNoSuchDrive);
   host_.working = base_ + "/" + std::string(5000, 'w');
   drives_.mapped[2] = base_ + "/" + std::string(5000, 'm');
   HostLocation host = DriveFileSystem(host_, drives_).locate("C:\\" + std::string(300, 'n'));
@@ -288,9 +293,8 @@ TEST_F(DriveFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
   host_.unlistable.insert(base_ + "/work/pub");
   EXPECT_EQ(resolved("PUB\\SUB\\X"), "/work/pub/SUB/X");
   DriveFileSystem files(host_, drives_);
-  int handle = -1;
-  EXPECT_EQ(files.create("PUB\\OTHER\\Y", handle), kAccessDenied);
-  EXPECT_EQ(files.lastErrorReason(), "cannot list /s/work/pub: Permission denied");
+  EXPECT_EQ(errorOf("PUB\\OTHER\\Y"), kAccessDenied);
+  EXPECT_EQ(reasonCreating(files, "PUB\\OTHER\\Y"), "cannot list /s/work/pub: Permission denied");
   EXPECT_EQ(files.hostPath("PUB\\OTHER\\Y"), "/s/work/pub/OTHER/Y");
   EXPECT_TRUE(host_.created.empty()) << "nothing asked of the host";
 }
@@ -326,8 +330,9 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
     EXPECT_EQ(location.path, c.path) << c.working << ", " << c.dosPath;
   }
   HostLocation missing = DriveFileSystem(host, drives).locate("Q:\\X");
-  EXPECT_EQ(missing.error, kNoSuchDrive) << "a real drive that is not there";
-  EXPECT_EQ(missing.reason, "the drive's directory Q:\\ is not there");
+  ASSERT_TRUE(missing.error);
+  EXPECT_EQ(missing.error->error, kNoSuchDrive) << "a real drive that is not there";
+  EXPECT_EQ(reasonOf(*missing.error), "the drive's directory Q:\\ is not there");
 }
 
 }  // namespace

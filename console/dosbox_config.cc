@@ -162,13 +162,13 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
   }
   if (given.file.empty()) return true;
   std::string prefix = std::string(programName) + ": ";
-  std::string text;
-  if (auto reason = system.readFile(given.file, text)) {
+  Result<std::string> text = system.readFile(given.file);
+  if (!text.ok()) {
     system.writeError(prefix + "cannot read the DOSBox configuration " + given.shownFile() + ": " +
-                      *reason + '\n');
+                      reasonOf(text.error()) + '\n');
     return false;
   }
-  mounts = readDosboxMounts(text, system.homeDirectory(), directoryOf(given.file));
+  mounts = readDosboxMounts(*text, system.homeDirectory(), directoryOf(given.file));
   mounts.file = given.file;
   mounts.fromEnvironment = given.fromEnvironment;
   if (mounts.errorLine == 0) return true;

@@ -49,8 +49,12 @@ int failureForDeviceCode(int code) {
 }  // namespace
 
 int failureForDosError(DosError error) {
-  if (error.diskFull) return kFailureDiskFull;
-  return error.device ? failureForDeviceCode(error.code) : failureForSystemCode(error.code);
+  switch (error.kind) {
+    case DosError::Kind::kSystem: return failureForSystemCode(error.code);
+    case DosError::Kind::kDevice: return failureForDeviceCode(error.code);
+    case DosError::Kind::kDiskFull: return kFailureDiskFull;
+  }
+  return kFailureOtherFileError;
 }
 
 int programLocation(const CallSite& where) {

@@ -36,10 +36,10 @@ TEST(CallSite, NamesTheFileByItsPathInTheSourceTree) {
 
 TEST(FailureTable, EveryFailureTheDosTablesGiveIsListed) {
   for (int code = 0; code <= 20; ++code) {
-    EXPECT_TRUE(listed(failureForDosError({false, code}))) << "system code " << code;
-    EXPECT_TRUE(listed(failureForDosError({true, code}))) << "device code " << code;
+    EXPECT_TRUE(listed(failureForDosError(DosError::system(code)))) << "system code " << code;
+    EXPECT_TRUE(listed(failureForDosError(DosError::device(code)))) << "device code " << code;
   }
-  EXPECT_TRUE(listed(failureForDosError({false, 0, true})));
+  EXPECT_TRUE(listed(failureForDosError(kDiskFull)));
   for (int failure : {5, 6, 11, 14, 54, 55, 64}) EXPECT_TRUE(listed(failure)) << failure;
 }
 
@@ -47,10 +47,10 @@ TEST(FailureTable, EveryFailureTheDosTablesGiveIsListed) {
 // running out of memory, the pending arithmetic failures, and the core's own
 // refusals, each provoked.
 std::set<int> failuresOfTheCode() {
-  std::set<int> failures = {kFailureOutOfMemory, failureForDosError({false, 0, true})};
+  std::set<int> failures = {kFailureOutOfMemory, failureForDosError(kDiskFull)};
   for (int code = 0; code <= 255; ++code) {
-    failures.insert(failureForDosError({false, code}));
-    failures.insert(failureForDosError({true, code}));
+    failures.insert(failureForDosError(DosError::system(code)));
+    failures.insert(failureForDosError(DosError::device(code)));
   }
   for (int raised : {FE_OVERFLOW, FE_DIVBYZERO, FE_INVALID}) {
     std::feraiseexcept(raised);

@@ -40,23 +40,23 @@ void OutputFiles::noteLeftBehind() {
   }
 }
 
-void OutputFiles::hostFailure(DosError error, std::string_view doing, std::string_view name,
-                              CallSite where) {
+void OutputFiles::hostFailure(const FileError& error, std::string_view doing, std::string_view name,
+                              CallSite where, bool inPlace) {
   std::string file(name);
   std::string hostPath = fileSystem_.hostPath(name);
   if (!hostPath.empty()) file += " (" + safeToShow(hostPath) + ")";
-  std::string explanation = error.inPlace
-                                ? file + " is in place, but its place may not survive a crash"
-                                : std::string(doing) + ' ' + file;
-  std::string reason = error.diskFull ? "the disk is full" : fileSystem_.lastErrorReason();
+  std::string explanation = inPlace ? file + " is in place, but its place may not survive a crash"
+                                    : std::string(doing) + ' ' + file;
+  std::string reason =
+      error.error.kind == DosError::Kind::kDiskFull ? "the disk is full" : reasonOf(error);
   if (!reason.empty()) explanation += ": " + reason;
-  if (notes_ && error.inPlace) {
+  if (notes_ && inPlace) {
     notes_->placed(std::string(name), hostPath);
   } else if (notes_) {
     notes_->notPlaced(std::string(name));
   }
   noteLeftBehind();
-  runFailure(failureForDosError(error), where, std::move(explanation));
+  runFailure(failureForDosError(error.error), where, std::move(explanation));
 }
 
 void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite where) {
@@ -68,10 +68,9 @@ void OutputFiles::openOutput(int fileNumber, std::string_view path, CallSite whe
                "file number " + std::to_string(fileNumber) + " is open already");
   }
   if (screen_) screen_->settle();
-  int handle = -1;
-  if (auto error = fileSystem_.create(name, handle))
-    hostFailure(*error, "cannot create", name, where);
-  open_.push_back({fileNumber, handle, name, fileSystem_.hostPath(name)});
+  Result<std::unique_ptr<NewFile>> file = fileSystem_.create(name);
+  if (!file.ok()) hostFailure(file.error(), "cannot create", name, where);
+  open_.push_back({fileNumber, std::move(*file), name, fileSystem_.hostPath(name)});
 }
 
 void OutputFiles::closeFile(int fileNumber, CallSite where) {
@@ -79,15 +78,15 @@ void OutputFiles::closeFile(int fileNumber, CallSite where) {
   if (file == open_.end()) return;
   OpenFile closing = std::move(*file);
   open_.erase(file);
-  if (auto error = fileSystem_.close(closing.handle)) {
-    hostFailure(*error, "cannot put in place", closing.name, where);
+  Closed closed = closing.file->close();
+  if (closed.error) {
+    hostFailure(*closed.error, "cannot put in place", closing.name, where, closed.inPlace);
   }
   if (notes_) notes_->placed(std::move(closing.name), std::move(closing.hostPath));
 }
 
 void OutputFiles::closeAllFiles() {
-  for (const OpenFile& file : open_) fileSystem_.discard(file.handle);
-  open_.clear();
+  open_.clear();  // each file dropped, in the order of opening
   noteLeftBehind();
 }
 
@@ -98,11 +97,11 @@ void OutputFiles::fileText(int fileNumber, std::string_view text, CallSite where
                "file number " + std::to_string(fileNumber) + " is not open");
   }
   if (text.empty()) return;
-  size_t taken = 0;
-  if (auto error = fileSystem_.write(file->handle, text, taken)) {
-    hostFailure(*error, "cannot write", file->name, where);
+  Result<size_t> taken = file->file->write(text);
+  if (!taken.ok()) hostFailure(taken.error(), "cannot write", file->name, where);
+  if (*taken < text.size()) {
+    hostFailure({kDiskFull, FileError::Fact::kWords, {}, {}}, "cannot write", file->name, where);
   }
-  if (taken < text.size()) hostFailure(kDiskFull, "cannot write", file->name, where);
 }
 
 void OutputFiles::fileNumber(int fileNumber, float x, CallSite where) {

@@ -4,6 +4,7 @@
 // was. Every failure ends the run.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,13 +57,15 @@ class OutputFiles {
  private:
   struct OpenFile {
     int fileNumber;
-    int handle;
+    std::unique_ptr<NewFile> file;
     std::string name;
     std::string hostPath;  // where it is put, as the file system found it when it began
   };
   std::vector<OpenFile>::iterator find(int fileNumber);
-  [[noreturn]] void hostFailure(DosError error, std::string_view doing, std::string_view name,
-                                CallSite where);
+  // Ends the run with the failure of `error`, met while `doing` to the file
+  // `name`; `inPlace` when the new file stands all the same.
+  [[noreturn]] void hostFailure(const FileError& error, std::string_view doing,
+                                std::string_view name, CallSite where, bool inPlace = false);
   void noteLeftBehind();
 
   DriveFileSystem& fileSystem_;

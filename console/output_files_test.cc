@@ -72,13 +72,13 @@ TEST_F(OutputFilesTest, ShortWriteIsFailure61AndTheOldFileStays) {
 }
 
 TEST_F(OutputFilesTest, CreateRefusedIsTheMappedFailure) {
-  disk_.disk.fault = {MemoryHostFileSystem::Operation::kCreate, 1, DosError{false, 3}};
+  disk_.disk.fault = {MemoryHostFileSystem::Operation::kCreate, 1, DosError::system(3)};
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.openOutput(1, "X"); }), 76);
   files_.openOutput(1, "X");  // the number was not taken by the refused open
 }
 
 TEST_F(OutputFilesTest, RefusedCloseIsItsFailureAndTheNumberIsFreeAgain) {
-  disk_.disk.fault = {MemoryHostFileSystem::Operation::kClose, 1, DosError{false, 0, true}};
+  disk_.disk.fault = {MemoryHostFileSystem::Operation::kClose, 1, kDiskFull};
   files_.openOutput(1, "X");
   files_.fileText(1, "x");
   EXPECT_EQ(failureOf([](OutputFiles& f) { f.closeFile(1); }), 61);
@@ -113,12 +113,14 @@ TEST(FailureForDosError, SystemAndDeviceTables) {
   const std::pair<int, int> system[] = {{0, 51},  {1, 51},  {2, 53},  {3, 76},  {4, 67},  {5, 75},
                                         {6, 51},  {7, 51},  {8, 7},   {9, 51},  {14, 51}, {15, 53},
                                         {16, 75}, {17, 74}, {18, 53}, {19, 51}, {200, 51}};
-  for (auto [code, failure] : system) EXPECT_EQ(failureForDosError({false, code}), failure) << code;
+  for (auto [code, failure] : system)
+    EXPECT_EQ(failureForDosError(DosError::system(code)), failure) << code;
   const std::pair<int, int> device[] = {{0, 70},  {1, 57},  {2, 71},  {3, 51},  {4, 72},
                                         {5, 51},  {6, 72},  {7, 72},  {8, 72},  {9, 27},
                                         {10, 72}, {11, 72}, {12, 57}, {13, 51}, {15, 51}};
-  for (auto [code, failure] : device) EXPECT_EQ(failureForDosError({true, code}), failure) << code;
-  EXPECT_EQ(failureForDosError({false, 0, true}), 61) << "a full disk";
+  for (auto [code, failure] : device)
+    EXPECT_EQ(failureForDosError(DosError::device(code)), failure) << code;
+  EXPECT_EQ(failureForDosError(kDiskFull), 61) << "a full disk";
 }
 
 }  // namespace

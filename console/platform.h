@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -110,40 +111,111 @@ class InputPort {
   virtual void discardTypeAhead() = 0;
 };
 
-// A failure of the host file system in DOS numbering: a system error code, or
-// a device (critical) error code when `device` is set; or, when `diskFull` is
-// set, a disk that could not take what was written (which neither DOS table
-// names; it is failure 61, as a short write is). `inPlace` marks the one
-// failure of a close after which the new file stands (see FileSystem::close).
+// A failure of the host file system in DOS numbering.
 struct DosError {
-  bool device = false;
-  int code = 0;
-  bool diskFull = false;
-  bool inPlace = false;
+  enum class Kind : uint8_t {
+    kSystem,    // a system error code
+    kDevice,    // a device (critical) error code
+    kDiskFull,  // a disk that could not take what was written, which neither
+                // DOS table names: failure 61, as a short write is
+  };
+  Kind kind = Kind::kSystem;
+  int code = 0;  // for kSystem and kDevice
 
+  static constexpr DosError system(int code) { return {Kind::kSystem, code}; }
+  static constexpr DosError device(int code) { return {Kind::kDevice, code}; }
   bool operator==(const DosError&) const = default;
 };
 
 // The errors the hosts decide themselves.
-inline constexpr DosError kOtherError{false, 0};
-inline constexpr DosError kPathNotFound{false, 3};
-inline constexpr DosError kNoFreeHandle{false, 4};
-inline constexpr DosError kInvalidHandle{false, 6};
-inline constexpr DosError kOutOfMemory{false, 8};
-inline constexpr DosError kAccessDenied{false, 5};
-inline constexpr DosError kNoSuchDrive{false, 15};
-inline constexpr DosError kWriteProtected{true, 0};
-inline constexpr DosError kDriveNotReady{true, 2};
-inline constexpr DosError kWriteFault{true, 10};
-inline constexpr DosError kDiskFull{false, 0, true};
+inline constexpr DosError kOtherError = DosError::system(0);
+inline constexpr DosError kFileNotFound = DosError::system(2);
+inline constexpr DosError kPathNotFound = DosError::system(3);
+inline constexpr DosError kNoFreeHandle = DosError::system(4);
+inline constexpr DosError kAccessDenied = DosError::system(5);
+inline constexpr DosError kOutOfMemory = DosError::system(8);
+inline constexpr DosError kNoSuchDrive = DosError::system(15);
+inline constexpr DosError kWriteProtected = DosError::device(0);
+inline constexpr DosError kDriveNotReady = DosError::device(2);
+inline constexpr DosError kWriteFault = DosError::device(10);
+inline constexpr DosError kDiskFull{DosError::Kind::kDiskFull, 0};
+
+// Why a call of the seam failed: the DOS error, and what the host knows of
+// why, as facts: the system's own words for its error, or what it found of
+// the file or of a path on the way. The core makes of them the words a user
+// reads (reasonOf).
+struct FileError {
+  enum class Fact : uint8_t {
+    kWords,            // `words` say why
+    kNoDirectory,      // `path`, a directory on the way, is not there
+    kLinkNotFollowed,  // the symbolic link `path` is another user's in a sticky
+                       // directory that anyone may write
+    kFileNotReplaced,  // the file `path` is another user's there
+    kReadOnly,         // the file has no write permission at all
+    kDirectory,        // the path names a directory
+    kDevice,           // a device, which is not read whole
+    kFifoWithoutWriter,
+    kTooLarge,  // a file that holds more than kMaxWholeFileBytes
+  };
+  DosError error;
+  Fact fact = Fact::kWords;
+  std::string words;
+  std::string path;
+};
+
+// The error's reason, in words, for a failure's explanation.
+std::string reasonOf(const FileError& error);
+
+// What a call of the seam that can fail gives: its value, or the error.
+template <typename T>
+class Result {
+ public:
+  Result(T value) : value_(std::move(value)) {}
+  Result(FileError error) : error_(std::move(error)) {}
+
+  bool ok() const { return !error_; }
+  T& value() { return *value_; }
+  T& operator*() { return *value_; }
+  T* operator->() { return &*value_; }
+  const FileError& error() const { return *error_; }
+
+ private:
+  std::optional<T> value_;
+  std::optional<FileError> error_;
+};
+
+// What a call that gives no value gives: nothing, or the error.
+using Status = std::optional<FileError>;
 
 // What a host path is.
 enum class PathKind : uint8_t { kMissing, kDirectory, kFile, kOther };
 
+// What closing a new file gives: whether the new file stands in place of the
+// name, and the error, if any. A file in place with an error is one whose
+// place could not be made to last a crash of the system.
+struct Closed {
+  bool inPlace = false;
+  Status error;
+};
+
+// A file that FileSystem::create() started, open for writing, owned by its
+// holder. Dropped without a close(), it is dropped unfinished: the named file
+// stays as it was.
+class NewFile {
+ public:
+  virtual ~NewFile() = default;
+  // Hands `bytes` to the host in one write: the count it took; fewer than
+  // offered means the disk is full.
+  virtual Result<size_t> write(std::string_view bytes) = 0;
+  // Puts the file's bytes on the disk and the file in place of the name,
+  // once: the file is finished then, even when it is not in place.
+  virtual Closed close() = 0;
+};
+
 // The host's files, by host paths only; the DOS path rules are the core's
-// (dos_path.h). Files are replaced whole or not at all: what is written under
-// a handle takes the place of the named file only when close() succeeds;
-// until then the named file is as it was.
+// (dos_path.h). Files are replaced whole or not at all: what is written to a
+// NewFile takes the place of the named file only when its close() puts it
+// there; until then the named file is as it was.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -172,66 +244,42 @@ class FileSystem {
   // The entry of `directory`, a directory below `drive` (see create()), that
   // `name` matches: itself when it exists, else the first that differs from
   // it only in case; where names ignore case, the name itself. Nothing when
-  // none does, and `error` then set when the directory could not be listed.
-  struct Entry {
-    std::optional<std::string> name;
-    std::optional<DosError> error;
-  };
-  virtual Entry entryMatching(const std::string& directory, const std::string& name,
-                              const std::string& drive) = 0;
-  // What `path` is, links followed. Returns the error when the host cannot
-  // tell; a path that is not there is kMissing.
-  virtual std::optional<DosError> kindOf(const std::string& path, PathKind& kind) = 0;
+  // none does; the error when the directory could not be listed.
+  virtual Result<std::optional<std::string>> entryMatching(const std::string& directory,
+                                                           const std::string& name,
+                                                           const std::string& drive) = 0;
+  // What `path` is, links followed; the error when the host cannot tell. A
+  // path that is not there is kMissing.
+  virtual Result<PathKind> kindOf(const std::string& path) = 0;
 
   // The operations on a file at a host path below `drive`, the directory of
   // its drive: what a host follows to get there (links, say) it follows only
   // below that directory, by its own rule.
   //
-  // Starts a new file for `path`, empty and open for writing; sets `handle`.
-  // Returns the error when the host refuses.
-  virtual std::optional<DosError> create(const std::string& path, const std::string& drive,
-                                         int& handle) = 0;
-  // Hands `bytes` to the host in one write and sets `taken` to the count it
-  // took; fewer than offered means the disk is full.
-  virtual std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) = 0;
-  // Puts the file's bytes on the disk and the file in place of the name. The
-  // handle is gone even when an error is returned, and then the named file is
-  // as it was, but for one case: a write fault marked `inPlace`, after the
-  // file took the name's place (its place could not be made to last a crash
-  // of the system), when the new file stands.
-  virtual std::optional<DosError> close(int handle) = 0;
-  // Drops the file unfinished: the handle is gone, the named file as it was.
-  virtual void discard(int handle) = 0;
+  // Starts a new file for `path`, empty and open for writing.
+  virtual Result<std::unique_ptr<NewFile>> create(const std::string& path,
+                                                  const std::string& drive) = 0;
   // Reads the whole file at `path`, reached as create() reaches it, as
   // System::readFile reads a file.
-  virtual std::optional<DosError> read(const std::string& path, const std::string& drive,
-                                       std::string& bytes) = 0;
+  virtual Result<std::string> read(const std::string& path, const std::string& drive) = 0;
   // The host file that create() writes for `path` (never a replacement's
   // name), as far as it can be told.
   virtual std::string placeOf(const std::string& path, const std::string& drive) = 0;
-  // Why the last call that returned an error was refused: the system's words
-  // for its error, or plain words where no system error is behind it.
-  virtual std::string lastErrorReason() = 0;
-  // The host paths of the new files that close() or discard() could not
+  // The host paths of the new files that a close() or a drop could not
   // remove since the last call, taken and cleared.
   virtual std::vector<std::string> takeLeftBehind() = 0;
 };
 
 // The most that a file read whole may hold; one that holds more is refused.
 inline constexpr size_t kMaxWholeFileBytes = 1048576;
-// Why such a file is refused, in words.
-inline std::string wholeFileTooLarge() {
-  return "it holds more than " + std::to_string(kMaxWholeFileBytes) + " bytes";
-}
 
 // Adds `piece`, read of a file taken whole, to `bytes`. Beyond
-// kMaxWholeFileBytes the bytes are dropped, `reason` says why and the answer
-// is false: reading should stop there, one byte past the limit.
-inline bool takeWithinTheLimit(std::string& bytes, std::string_view piece, std::string& reason) {
+// kMaxWholeFileBytes the bytes are dropped and the answer is false: reading
+// should stop there, one byte past the limit, refused as FileError::kTooLarge.
+inline bool takeWithinTheLimit(std::string& bytes, std::string_view piece) {
   bytes.append(piece);
   if (bytes.size() <= kMaxWholeFileBytes) return true;
   bytes.clear();
-  reason = wholeFileTooLarge();
   return false;
 }
 
@@ -251,13 +299,13 @@ class System {
   virtual std::optional<std::string> environment(std::string_view name) = 0;
   // The user's home directory, for a leading "~" in paths; empty when unknown.
   virtual std::string homeDirectory() = 0;
-  // Reads the whole file at a host path into `text`, in UTF-8 (a host whose
+  // Reads the whole file at a host path, in UTF-8 (a host whose
   // files may be in another encoding converts them). Opening never waits: a
   // directory, a device or a FIFO that no process has open for writing is
   // refused at once; a pipe with a writer is read as the writer gives it. At
-  // most kMaxWholeFileBytes are read. Returns the reason, in words, when it
-  // cannot; running out of memory throws std::bad_alloc.
-  virtual std::optional<std::string> readFile(const std::string& path, std::string& text) = 0;
+  // most kMaxWholeFileBytes are read. Running out of memory throws
+  // std::bad_alloc.
+  virtual Result<std::string> readFile(const std::string& path) = 0;
   // The absolute form of a host path, links resolved where it exists.
   virtual std::string absolutePath(const std::string& path) = 0;
   // Writes to standard output or standard error, as much of the text as the

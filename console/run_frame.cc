@@ -76,15 +76,15 @@ int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
   DriveFileSystem files(host.fileSystem(), drives);
   std::string prefix = std::string(info.name) + ": ";
   std::string hostPath = safeToShow(files.hostPath(info.file));
-  std::string bytes;
-  if (files.read(info.file, bytes)) {
+  Result<std::string> bytes = files.read(info.file);
+  if (!bytes.ok()) {
     host.writeError(prefix + "cannot read " + info.file + " (" + hostPath +
-                    "): " + files.lastErrorReason() + '\n');
+                    "): " + reasonOf(bytes.error()) + '\n');
     return kExitFailure;
   }
   std::string answers;
   std::string error;
-  if (!info.answersFor(bytes, answers, error)) {
+  if (!info.answersFor(*bytes, answers, error)) {
     host.writeError(prefix + hostPath + ": " + error + '\n');
     return kExitFailure;
   }

@@ -402,10 +402,8 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
       << "a write fault on closing, the new file not in place: " << closeFails.error;
   MemoryPlatform flushFails;
   flushFails.input.then(std::string("y\n"));
-  DosError inPlace = kWriteFault;
-  inPlace.inPlace = true;
   flushFails.files.fault =
-      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, inPlace};
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault, true};
   const char* const verbose[] = {"prog", "-v"};
   EXPECT_EQ(runMain(flushFails, kTwoFiles, twoFiles, 2, verbose), kExitFailure);
   EXPECT_NE(flushFails.error.find("prog: SECOND written to /memory/SECOND\n"), std::string::npos)

@@ -130,10 +130,14 @@ TEST(UploadList, FullDiskLeavesTheOldListAsItWas) {
 TEST(UploadList, DiskFaultsWhileWritingTheList) {
   using Op = MemoryHostFileSystem::Operation;
   const std::pair<MemoryHostFileSystem::Fault, int> cases[] = {
-      {{Op::kCreate, 1, {false, 3}}, 76},      {{Op::kCreate, 1, {false, 5}}, 75},
-      {{Op::kCreate, 1, {true, 0}}, 70},       {{Op::kCreate, 1, {false, 4}}, 67},
-      {{Op::kWrite, 1, {false, 0, true}}, 61}, {{Op::kWrite, 5, {true, 2}}, 71},
-      {{Op::kClose, 1, {false, 0, true}}, 61}, {{Op::kClose, 1, {true, 10}}, 72},
+      {{Op::kCreate, 1, DosError::system(3)}, 76},
+      {{Op::kCreate, 1, DosError::system(5)}, 75},
+      {{Op::kCreate, 1, DosError::device(0)}, 70},
+      {{Op::kCreate, 1, DosError::system(4)}, 67},
+      {{Op::kWrite, 1, kDiskFull}, 61},
+      {{Op::kWrite, 5, DosError::device(2)}, 71},
+      {{Op::kClose, 1, kDiskFull}, 61},
+      {{Op::kClose, 1, DosError::device(10)}, 72},
   };
   for (auto [fault, failure] : cases) {
     MemoryConsole host;

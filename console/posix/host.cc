@@ -70,16 +70,11 @@ class PosixHost : public Host {
   // statically linked tools find it.
   std::string homeDirectory() override {
     if (auto home = environment("HOME")) return *home;
-    std::string passwd, reason;
-    if (readWholeFile("/etc/passwd", passwd, reason)) return "";
-    return homeInPasswd(passwd, getuid());
+    Result<std::string> passwd = readWholeFile("/etc/passwd");
+    return passwd.ok() ? homeInPasswd(*passwd, getuid()) : "";
   }
 
-  std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    std::string reason;
-    if (readWholeFile(path, text, reason)) return reason;
-    return std::nullopt;
-  }
+  Result<std::string> readFile(const std::string& path) override { return readWholeFile(path); }
 
   std::string absolutePath(const std::string& path) override {
     char resolved[PATH_MAX];

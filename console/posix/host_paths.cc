@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "posix_file_system.h"
-#include "safe_text.h"
 
 namespace vx {
 
@@ -31,18 +29,17 @@ struct Walk {
 
 // Why a walk stopped, and the path as far as it got.
 struct Stop {
-  DosError error;
-  std::string reason;
+  FileError error;
   std::string path;
 };
 
 Stop hostStop(int error, std::string path) {
-  return {dosErrorFor(error), std::strerror(error), std::move(path)};
+  return {hostError(error), std::move(path)};
 }
 
 Stop directoryStop(int error, std::string path) {
   if (error != ENOENT && error != ENOTDIR) return hostStop(error, std::move(path));
-  return {kPathNotFound, "there is no directory " + safeToShow(path), path};
+  return {{kPathNotFound, FileError::Fact::kNoDirectory, {}, path}, path};
 }
 
 std::optional<Stop> enterDirectory(Walk& walk, const std::string& name);
@@ -56,11 +53,7 @@ std::optional<Stop> followLink(Walk& walk, std::string& name, const struct stat&
   struct stat directory {};
   if (fstat(walk.directory.get(), &directory) != 0) return hostStop(errno, path);
   if (!ownerTrusted(link.st_uid, directory)) {
-    return Stop{kAccessDenied,
-                "the symbolic link " + safeToShow(path) +
-                    " was not followed: another user owns it in a sticky directory that anyone "
-                    "may write",
-                path};
+    return Stop{{kAccessDenied, FileError::Fact::kLinkNotFollowed, {}, path}, path};
   }
   char target[PATH_MAX];
   ssize_t length = readlinkat(walk.directory.get(), name.c_str(), target, sizeof target);
@@ -110,8 +103,7 @@ std::optional<Stop> enterDirectory(Walk& walk, const std::string& name) {
 HostPath stopped(Stop stop) {
   HostPath host;
   host.path = std::move(stop.path);
-  host.error = stop.error;
-  host.reason = std::move(stop.reason);
+  host.error = std::move(stop.error);
   return host;
 }
 

@@ -33,9 +33,8 @@ class Descriptor {
 };
 
 struct HostPath {
-  std::string path;               // the file to write; with an error, as far as it is known
-  std::optional<DosError> error;  // set when the path cannot lead there
-  std::string reason;             // why not, in words
+  std::string path;  // the file to write; with an error, as far as it is known
+  Status error;      // set when the path cannot lead there
   // Without an error: the directory that holds the file, as the walk opened
   // it (for *at calls, not for reading), and the file's name in it, which is
   // no symbolic link when the walk ended.

@@ -52,13 +52,13 @@ bool permissionsUnsupported(int error) {
 
 // A device or FIFO: written where it is. A FIFO with no reader refuses at
 // once (ENXIO, the drive not ready) instead of holding the run.
-std::optional<DosError> openInPlace(int at, const std::string& name, int& fd) {
+int openInPlace(int at, const std::string& name) {
+  int fd;
   do {
     fd = openat(at, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dosErrorFor(errno);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::nullopt;
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 bool flushToDisk(int fd, int (*fsync)(int)) {
@@ -92,88 +92,70 @@ DosError dosErrorFor(int errorNumber) {
   }
 }
 
-namespace {
-
-// The error number and words for a file that is not read whole, or 0.
-int unreadableKind(const struct stat& info, std::string& reason) {
-  if (S_ISDIR(info.st_mode)) {
-    reason = "it is a directory";
-    return EISDIR;
-  }
-  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
-    reason = "it is a device, not a file";
-    return ENODEV;
-  }
-  return 0;
+FileError hostError(int errorNumber) {
+  return {dosErrorFor(errorNumber), FileError::Fact::kWords, std::strerror(errorNumber), {}};
 }
 
-int refusedWith(int error, std::string& reason) {
-  reason = std::strerror(error);
-  return error;
+namespace {
+
+// The refusal of a file that is not read whole.
+std::optional<FileError> unreadableKind(const struct stat& info) {
+  if (S_ISDIR(info.st_mode))
+    return FileError{dosErrorFor(EISDIR), FileError::Fact::kDirectory, {}, {}};
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+    return FileError{dosErrorFor(ENODEV), FileError::Fact::kDevice, {}, {}};
+  }
+  return std::nullopt;
 }
 
 // Reads to the end, or to one byte beyond the limit. The first read does not
 // wait, so that a FIFO without a writer is told apart from one whose writer is
 // still at work.
-int readToTheEnd(int fd, bool fifo, std::string& bytes, std::string& reason) {
-  bytes.clear();
+Result<std::string> readToTheEnd(int fd, bool fifo) {
+  std::string bytes;
   char buffer[16384];
   for (bool first = true;; first = false) {
     size_t wanted = std::min(sizeof buffer, kMaxWholeFileBytes + 1 - bytes.size());
     ssize_t n = ::read(fd, buffer, wanted);
     if (first) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (n < 0 && (errno == EINTR || (errno == EAGAIN && fifo))) continue;
-    if (n < 0) return refusedWith(errno, reason);
+    if (n < 0) return hostError(errno);
     if (n == 0 && first && fifo) {
-      reason = "it is a FIFO that no process has open for writing";
-      return ENXIO;
+      return FileError{dosErrorFor(ENXIO), FileError::Fact::kFifoWithoutWriter, {}, {}};
     }
-    if (n == 0) return 0;
-    if (!takeWithinTheLimit(bytes, {buffer, static_cast<size_t>(n)}, reason)) return EFBIG;
+    if (n == 0) return bytes;
+    if (!takeWithinTheLimit(bytes, {buffer, static_cast<size_t>(n)})) {
+      return FileError{dosErrorFor(EFBIG), FileError::Fact::kTooLarge, {}, {}};
+    }
   }
 }
 
-}  // namespace
-
-namespace {
-
-int readWholeFileAt(int at, const std::string& name, int noFollow, std::string& bytes,
-                    std::string& reason) {
+Result<std::string> readWholeFileAt(int at, const std::string& name, int noFollow) {
   // Checked before opening too, since opening a device may act on it.
   struct stat info {};
   if (fstatat(at, name.c_str(), &info, noFollow ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
-    return refusedWith(errno, reason);
+    return hostError(errno);
   }
-  if (int error = unreadableKind(info, reason)) return error;
+  if (auto refused = unreadableKind(info)) return *refused;
   int fd;
   do {
     fd = openat(at, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return refusedWith(errno, reason);
-  int error = fstat(fd, &info) != 0 ? refusedWith(errno, reason) : unreadableKind(info, reason);
-  if (error == 0) error = readToTheEnd(fd, S_ISFIFO(info.st_mode), bytes, reason);
-  ::close(fd);
-  return error;
+  if (fd < 0) return hostError(errno);
+  Descriptor file(fd);
+  if (fstat(fd, &info) != 0) return hostError(errno);
+  if (auto refused = unreadableKind(info)) return *refused;
+  return readToTheEnd(fd, S_ISFIFO(info.st_mode));
 }
 
 }  // namespace
 
-int readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-  return readWholeFileAt(AT_FDCWD, path, 0, bytes, reason);
+Result<std::string> readWholeFile(const std::string& path) {
+  return readWholeFileAt(AT_FDCWD, path, 0);
 }
 
-int readWholeEntry(int at, const std::string& name, std::string& bytes, std::string& reason) {
-  return readWholeFileAt(at, name, O_NOFOLLOW, bytes, reason);
-}
-
-DosError PosixFileSystem::failed(int errorNumber) {
-  reason_ = std::strerror(errorNumber);
-  return dosErrorFor(errorNumber);
-}
-
-DosError PosixFileSystem::unresolved(const HostPath& host) {
-  reason_ = host.reason;
-  return *host.error;
+Result<std::string> readWholeEntry(int at, const std::string& name) {
+  return readWholeFileAt(at, name, O_NOFOLLOW);
 }
 
 namespace {
@@ -214,200 +196,197 @@ std::string PosixFileSystem::canonical(const std::string& path) {
   return realpath(absolute.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
-FileSystem::Entry PosixFileSystem::entryMatching(const std::string& directory,
-                                                 const std::string& name,
-                                                 const std::string& drive) {
+Result<std::optional<std::string>> PosixFileSystem::entryMatching(const std::string& directory,
+                                                                  const std::string& name,
+                                                                  const std::string& drive) {
+  using Name = std::optional<std::string>;
   // What stops the way is said by the walk of the file, which meets it too.
   HostPath way = walkIntoDirectory(directory, startAt(drive));
-  if (way.error) return {};
+  if (way.error) return Name();
   struct stat info {};
   if (fstatat(way.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-    return {name, std::nullopt};
+    return Name(name);
   }
   int listed = openat(way.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::unique_ptr<DIR, int (*)(DIR*)> dir(listed < 0 ? nullptr : fdopendir(listed), closedir);
   if (!dir) {
     int error = errno;
     if (listed >= 0) ::close(listed);
-    return {std::nullopt, failed(error)};
+    return hostError(error);
   }
   while (dirent* entry = readdir(dir.get())) {
-    if (sameIgnoringCase(entry->d_name, name)) return {std::string(entry->d_name), std::nullopt};
+    if (sameIgnoringCase(entry->d_name, name)) return Name(std::string(entry->d_name));
   }
-  return {};
+  return Name();
 }
 
-std::optional<DosError> PosixFileSystem::kindOf(const std::string& path, PathKind& kind) {
+Result<PathKind> PosixFileSystem::kindOf(const std::string& path) {
   struct stat info {};
   int result;
   do {
     result = calls_.fstatat(held_.get(), path.c_str(), &info, 0);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return failed(errno);
-    kind = PathKind::kMissing;
-  } else if (S_ISDIR(info.st_mode)) {
-    kind = PathKind::kDirectory;
-  } else {
-    kind = S_ISREG(info.st_mode) ? PathKind::kFile : PathKind::kOther;
+    if (errno != ENOENT && errno != ENOTDIR) return hostError(errno);
+    return PathKind::kMissing;
   }
-  return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
+  return S_ISREG(info.st_mode) ? PathKind::kFile : PathKind::kOther;
 }
 
-std::optional<DosError> PosixFileSystem::read(const std::string& path, const std::string& drive,
-                                              std::string& bytes) {
+Result<std::string> PosixFileSystem::read(const std::string& path, const std::string& drive) {
   HostPath host = walkHostPath(path, startAt(drive));
-  if (host.error) return unresolved(host);
-  std::string reason;
-  if (int error = readWholeEntry(host.directory.get(), host.name, bytes, reason)) {
-    DosError dosError = failed(error);
-    reason_ = reason;
-    return dosError;
+  if (host.error) return *host.error;
+  return readWholeEntry(host.directory.get(), host.name);
+}
+
+// A new file: a temporary beside its target, renamed over it when closed, or
+// a device or FIFO, written where it is.
+class PosixFileSystem::File : public NewFile {
+ public:
+  File(PosixFileSystem& host, int fd, Descriptor directory, std::string temporary,
+       std::string temporaryPath, std::string target, int directoryError, int crashSlot)
+      : host_(host),
+        fd_(fd),
+        directory_(std::move(directory)),
+        temporary_(std::move(temporary)),
+        temporaryPath_(std::move(temporaryPath)),
+        target_(std::move(target)),
+        directoryError_(directoryError),
+        crashSlot_(crashSlot) {}
+  // Dropped unfinished, unless closed.
+  ~File() override {
+    if (fd_ < 0) return;
+    release(true);
+    ::close(fd_);
   }
-  return std::nullopt;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  Result<size_t> write(std::string_view bytes) override {
+    ssize_t n;
+    do {
+      n = ::write(fd_, bytes.data(), bytes.size());
+    } while (n < 0 && errno == EINTR);
+    // A full disk, a quota or a file-size limit: the write takes nothing.
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) n = 0;
+    if (n < 0) return hostError(errno);
+    return static_cast<size_t>(n);
+  }
+
+  Closed close() override;
+
+ private:
+  void release(bool removeTemporary);
+
+  PosixFileSystem& host_;
+  int fd_;                     // -1 once closed
+  Descriptor directory_;       // where the file takes its name; none for a device or FIFO
+  std::string temporary_;      // its name there until then; empty for a device or FIFO
+  std::string temporaryPath_;  // as messages show it
+  std::string target_;
+  int directoryError_;  // why the directory could not be opened to be flushed
+  int crashSlot_;
+};
+
+void PosixFileSystem::File::release(bool removeTemporary) {
+  if (removeTemporary && !temporary_.empty()) {
+    int result;
+    do {
+      result = host_.calls_.unlinkat(directory_.get(), temporary_.c_str(), 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno != ENOENT) host_.leftBehind_.push_back(temporaryPath_);
+  }
+  forgetOnCrash(crashSlot_);
 }
 
-PosixFileSystem::~PosixFileSystem() {
-  while (!open_.empty()) discard(open_.begin()->first);
+Closed PosixFileSystem::File::close() {
+  const FileCalls& calls = host_.calls_;
+  int fd = std::exchange(fd_, -1);
+  if (temporary_.empty()) {  // a device or FIFO: nothing to flush or rename
+    if (calls.close(fd) != 0 && errno != EINTR) return {false, hostError(errno)};
+    return {true, std::nullopt};
+  }
+  bool flushed = flushToDisk(fd, calls.fsync);
+  int flushError = errno;
+  bool closed = calls.close(fd) == 0 || errno == EINTR;
+  int closeError = errno;
+  int at = directory_.get();
+  Status error;
+  if (!flushed) {
+    DosError dos = flushError == ENOSPC || flushError == EDQUOT ? kDiskFull : kWriteFault;
+    error = FileError{dos, FileError::Fact::kWords, std::strerror(flushError), {}};
+  } else if (!closed) {
+    // Network file systems report a full disk only when the file is closed.
+    error = hostError(closeError);
+    if (closeError == ENOSPC || closeError == EDQUOT) error->error = kDiskFull;
+  } else if (calls.renameat(at, temporary_.c_str(), at, target_.c_str()) != 0) {
+    error = hostError(errno);
+  }
+  release(error.has_value());
+  if (error) return {false, std::move(error)};
+  // Some file systems cannot flush a directory; the rename is then as safe as they make it.
+  int directoryError = directoryError_;
+  if (!directoryError && !flushToDisk(at, calls.fsync) && errno != EINVAL) directoryError = errno;
+  if (directoryError) {
+    return {true,
+            FileError{kWriteFault, FileError::Fact::kWords, std::strerror(directoryError), {}}};
+  }
+  return {true, std::nullopt};
 }
 
-std::optional<DosError> PosixFileSystem::create(const std::string& path, const std::string& drive,
-                                                int& handle) {
+Result<std::unique_ptr<NewFile>> PosixFileSystem::create(const std::string& path,
+                                                         const std::string& drive) {
   HostPath host = walkHostPath(path, startAt(drive));
-  if (host.error) return unresolved(host);
+  if (host.error) return *host.error;
   int at = host.directory.get();
   struct stat existing {};
   bool exists = fstatat(at, host.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) return failed(errno);
-  if (exists && S_ISDIR(existing.st_mode)) return failed(EISDIR);
+  if (!exists && errno != ENOENT) return hostError(errno);
+  if (exists && S_ISDIR(existing.st_mode)) return hostError(EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
-    int fd = -1;
-    if (auto error = openInPlace(at, host.name, fd)) {
-      reason_ = std::strerror(errno);
-      return error;
-    }
-    open_[fd].target = host.name;
-    handle = fd;
-    return std::nullopt;
+    int fd = openInPlace(at, host.name);
+    if (fd < 0) return hostError(errno);
+    return std::unique_ptr<NewFile>(
+        std::make_unique<File>(*this, fd, Descriptor(), "", "", host.name, 0, -1));
   }
   struct stat directory {};
-  if (exists && fstat(at, &directory) != 0) return failed(errno);
+  if (exists && fstat(at, &directory) != 0) return hostError(errno);
   if (exists && !ownerTrusted(existing.st_uid, directory)) {
-    reason_ = "the file " + safeToShow(host.path) +
-              " was not replaced: another user owns it in a sticky directory that anyone may write";
-    return kAccessDenied;
+    return FileError{kAccessDenied, FileError::Fact::kFileNotReplaced, {}, host.path};
   }
   if (exists && (existing.st_mode & 0222) == 0) {  // read-only, even for root
-    reason_ = "the file is read-only";
-    return kAccessDenied;
+    return FileError{kAccessDenied, FileError::Fact::kReadOnly, {}, host.path};
   }
-  if (exists && faccessat(at, host.name.c_str(), W_OK, AT_EACCESS) != 0) return failed(errno);
+  if (exists && faccessat(at, host.name.c_str(), W_OK, AT_EACCESS) != 0) return hostError(errno);
   // The same directory, opened so that it can be flushed; one that may be
   // written but not read cannot be.
   Descriptor flushable(openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   int directoryError = flushable.get() < 0 ? errno : 0;
-  if (directoryError && directoryError != EACCES) return failed(directoryError);
+  if (directoryError && directoryError != EACCES) return hostError(directoryError);
   if (!directoryError) host.directory = std::move(flushable);
 
   std::string temporary;
   // A replacement starts private: the old file's permissions may be narrower
   // than what the umask allows.
   int fd = createTemporary(host.directory.get(), host.name, exists ? 0600 : 0666, temporary);
-  if (fd < 0) return failed(errno);
+  if (fd < 0) return hostError(errno);
   // A backslash is part of a name here.
   std::string temporaryPath = directoryOf(host.path, "/") + '/' + temporary;
   int crashSlot = removeOnCrash(temporaryPath.c_str());
-  open_[fd] = {std::move(host.directory),
-               temporary,
-               std::move(temporaryPath),
-               host.name,
-               directoryError,
-               crashSlot};
+  auto file =
+      std::make_unique<File>(*this, fd, std::move(host.directory), temporary,
+                             std::move(temporaryPath), host.name, directoryError, crashSlot);
   if (exists) {
     // The replacement keeps the old file's owner where allowed, and its permissions.
     if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
       [[maybe_unused]] int ignored = fchown(fd, existing.st_uid, existing.st_gid);
     }
     if (calls_.fchmod(fd, existing.st_mode & 07777) != 0 && !permissionsUnsupported(errno)) {
-      DosError error = failed(errno);
-      discard(fd);
-      return error;
+      return hostError(errno);  // and the file is dropped with its holder
     }
   }
-  handle = fd;
-  return std::nullopt;
-}
-
-std::optional<DosError> PosixFileSystem::write(int handle, std::string_view bytes, size_t& taken) {
-  ssize_t n;
-  do {
-    n = ::write(handle, bytes.data(), bytes.size());
-  } while (n < 0 && errno == EINTR);
-  // A full disk, a quota or a file-size limit: the write takes nothing.
-  if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) n = 0;
-  if (n < 0) return failed(errno);
-  taken = static_cast<size_t>(n);
-  return std::nullopt;
-}
-
-void PosixFileSystem::release(OpenFile& file, bool removeTemporary) {
-  if (removeTemporary && !file.temporary.empty()) {
-    int result;
-    do {
-      result = calls_.unlinkat(file.directory.get(), file.temporary.c_str(), 0);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0 && errno != ENOENT) leftBehind_.push_back(file.temporaryPath);
-  }
-  forgetOnCrash(file.crashSlot);
-}
-
-std::optional<DosError> PosixFileSystem::close(int handle) {
-  auto found = open_.find(handle);
-  if (found == open_.end()) {
-    reason_ = "the file is not open";
-    return kInvalidHandle;
-  }
-  OpenFile file = std::move(open_.extract(found).mapped());
-  if (file.temporary.empty()) {  // a device or FIFO: nothing to flush or rename
-    if (calls_.close(handle) != 0 && errno != EINTR) return failed(errno);
-    return std::nullopt;
-  }
-  bool flushed = flushToDisk(handle, calls_.fsync);
-  int flushError = errno;
-  bool closed = calls_.close(handle) == 0 || errno == EINTR;
-  int closeError = errno;
-  int at = file.directory.get();
-  std::optional<DosError> error;
-  if (!flushed) {
-    reason_ = std::strerror(flushError);
-    error = flushError == ENOSPC || flushError == EDQUOT ? kDiskFull : kWriteFault;
-  } else if (!closed) {
-    // Network file systems report a full disk only when the file is closed.
-    error = closeError == ENOSPC || closeError == EDQUOT ? kDiskFull : failed(closeError);
-    reason_ = std::strerror(closeError);
-  } else if (calls_.renameat(at, file.temporary.c_str(), at, file.target.c_str()) != 0) {
-    error = failed(errno);
-  }
-  release(file, error.has_value());
-  if (error) return error;
-  // Some file systems cannot flush a directory; the rename is then as safe as they make it.
-  int directoryError = file.directoryError;
-  if (!directoryError && !flushToDisk(at, calls_.fsync) && errno != EINVAL) directoryError = errno;
-  if (directoryError) {
-    reason_ = std::strerror(directoryError);
-    DosError unsure = kWriteFault;
-    unsure.inPlace = true;
-    return unsure;
-  }
-  return std::nullopt;
-}
-
-void PosixFileSystem::discard(int handle) {
-  auto found = open_.find(handle);
-  if (found == open_.end()) return;
-  release(found->second, true);
-  open_.erase(found);
-  ::close(handle);
+  return std::unique_ptr<NewFile>(std::move(file));
 }
 
 }  // namespace vx

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,14 +23,16 @@ namespace vx {
 // a failed create, write or close.
 DosError dosErrorFor(int errorNumber);
 
-// Reads the whole file at a host path into `bytes` as System::readFile
-// reads it: 0, or the error number with `reason` in words (EISDIR for a
-// directory, ENODEV for a device, ENXIO for a FIFO that no process has open
-// for writing, EFBIG for a file larger than kMaxWholeFileBytes).
-int readWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// The error of a host error number, with the system's words for it.
+FileError hostError(int errorNumber);
+
+// Reads the whole file at a host path as System::readFile reads it: a
+// directory, a device, a FIFO that no process has open for writing and a
+// file larger than kMaxWholeFileBytes are refused.
+Result<std::string> readWholeFile(const std::string& path);
 // The same for the entry `name` of the directory `at`, which is no link to
 // be followed.
-int readWholeEntry(int at, const std::string& name, std::string& bytes, std::string& reason);
+Result<std::string> readWholeEntry(int at, const std::string& name);
 
 // The system calls whose failures only a broken disk, a network file system
 // or a signal gives; a test puts failing ones in their place.
@@ -50,8 +52,8 @@ class PosixFileSystem : public FileSystem {
   // the process's own unless `workingDirectory` is given, held open from
   // here on: a relative host path is below it, whatever is moved or put in
   // its place meanwhile, and "." is that directory itself.
+  // The new files it gives must be gone before it is.
   explicit PosixFileSystem(std::string workingDirectory = ".", FileCalls calls = {});
-  ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
@@ -63,17 +65,12 @@ class PosixFileSystem : public FileSystem {
   // A replacement has the old file's permissions before anything is written
   // to it, and no wider ones at any moment; a new file is made as the umask
   // and the directory's default ACL say.
-  std::optional<DosError> create(const std::string& path, const std::string& drive,
-                                 int& handle) override;
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
-  std::optional<DosError> close(int handle) override;
-  void discard(int handle) override;
-  std::optional<DosError> read(const std::string& path, const std::string& drive,
-                               std::string& bytes) override;
+  Result<std::unique_ptr<NewFile>> create(const std::string& path,
+                                          const std::string& drive) override;
+  Result<std::string> read(const std::string& path, const std::string& drive) override;
   std::string placeOf(const std::string& path, const std::string& drive) override {
     return walkHostPath(path, startAt(drive)).path;
   }
-  std::string lastErrorReason() override { return reason_; }
   std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind_, {}); }
 
   bool namesIgnoreCase() override { return false; }
@@ -89,34 +86,22 @@ class PosixFileSystem : public FileSystem {
   std::string shownPath(const std::string& path) override;
   // Found by the walk that create() makes. A directory that may be searched
   // but not listed gives only the exact name.
-  Entry entryMatching(const std::string& directory, const std::string& name,
-                      const std::string& drive) override;
-  std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
+  Result<std::optional<std::string>> entryMatching(const std::string& directory,
+                                                   const std::string& name,
+                                                   const std::string& drive) override;
+  Result<PathKind> kindOf(const std::string& path) override;
 
  private:
-  struct OpenFile {
-    Descriptor directory;       // where the file takes its name; none for a device or FIFO
-    std::string temporary;      // its name there until then; empty for a device or FIFO
-    std::string temporaryPath;  // as messages show it
-    std::string target;
-    int directoryError = 0;  // why the directory could not be opened to be flushed
-    int crashSlot = -1;
-  };
-  void release(OpenFile& file, bool removeTemporary);
+  class File;
+
   WalkStart startAt(const std::string& drive) {
     shownDrive_ = shownPath(drive);
     return {held_.get(), drive, shownDrive_};
   }
-  // The DOS error for a host error number, its words kept for lastErrorReason().
-  DosError failed(int errorNumber);
-  // The error of a path that cannot be resolved, its reason kept.
-  DosError unresolved(const HostPath& host);
 
   Descriptor held_;          // the working directory
   std::string heldAtStart_;  // its path when it was opened
   FileCalls calls_;
-  std::map<int, OpenFile> open_;
-  std::string reason_;
   std::string shownDrive_;  // for the walk under way
   std::vector<std::string> leftBehind_;
 };

@@ -32,6 +32,13 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// The DOS error a call gave, or nothing when it succeeded.
+template <typename T>
+std::optional<DosError> errorOf(const Result<T>& result) {
+  if (result.ok()) return std::nullopt;
+  return result.error().error;
+}
+
 // The failure, with its explanation, of writing `text` under the DOS name
 // and closing it; failure 0 when there is none.
 ProgramFailure failureWriting(DriveFileSystem& disk, std::string_view dosName,
@@ -288,10 +295,8 @@ TEST_F(PosixFileSystemTest, TheExactCaseIsTakenWhenNamesDifferOnlyInCase) {
   const Names spellings = {"BATCHFLE", "Batchfle", "batchfle"};
   for (const std::string& name : spellings) scratch_.makeDirectory("dir/" + name);
   auto writeAs = [&](const std::string& dosPath, const std::string& text) {
-    int handle = -1;
-    size_t taken = 0;
-    return !disk_.create(dosPath, handle) && !disk_.write(handle, text, taken) &&
-           !disk_.close(handle);
+    Result<std::unique_ptr<NewFile>> file = disk_.create(dosPath);
+    return file.ok() && (*file)->write(text).ok() && !(*file)->close().error;
   };
   for (const std::string& name : spellings) {
     for (const std::string& other : spellings) scratch_.write(other, "old");
@@ -373,21 +378,31 @@ TEST_F(PosixFileSystemAsNobody, AFileInADirectoryThatCannotBeReadIsPutInPlaceUnf
   EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "nothing left beside it";
 }
 
-// A device or FIFO written in place: its handle is gone after the close.
-TEST_F(PosixFileSystemTest, ADeviceOrFifoHandleIsGoneAfterItsClose) {
+// A device or FIFO written in place: its descriptor is gone after the close,
+// and after a drop.
+TEST_F(PosixFileSystemTest, ADeviceOrFifoDescriptorIsGoneAfterItsClose) {
   ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);
   int reader = open((dir_ + "/FIFO").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  auto descriptors = [] {
+    auto entries = std::filesystem::directory_iterator("/proc/self/fd");
+    return std::distance(begin(entries), end(entries));
+  };
   for (const char* name : {"FIFO", "NULL"}) {
-    int handle = -1;
-    ASSERT_EQ(disk_.create(name, handle), std::nullopt) << name;
-    size_t taken = 0;
-    EXPECT_EQ(disk_.write(handle, "x", taken), std::nullopt) << name;
-    EXPECT_EQ(disk_.close(handle), std::nullopt) << name;
-    EXPECT_EQ(fcntl(handle, F_GETFD), -1) << name << ": the descriptor is closed";
-    EXPECT_EQ(disk_.close(handle), kInvalidHandle) << name;
-    EXPECT_EQ(disk_.lastErrorReason(), "the file is not open");
+    auto before = descriptors();
+    Result<std::unique_ptr<NewFile>> file = disk_.create(name);
+    ASSERT_TRUE(file.ok()) << name;
+    EXPECT_EQ(descriptors(), before + 1) << name;
+    EXPECT_EQ(errorOf((*file)->write("x")), std::nullopt) << name;
+    Closed closed = (*file)->close();
+    EXPECT_FALSE(closed.error) << name;
+    EXPECT_TRUE(closed.inPlace) << name;
+    EXPECT_EQ(descriptors(), before) << name << ": the descriptor is closed";
+    file->reset();
+    EXPECT_EQ(descriptors(), before) << name << ": and not closed again";
+    EXPECT_TRUE(disk_.create(name).ok()) << name;
+    EXPECT_EQ(descriptors(), before) << name << ": a dropped one is closed too";
   }
   close(reader);
   EXPECT_EQ(scratch_.names(), (Names{"FIFO", "NULL"}));
@@ -491,9 +506,9 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
     ASSERT_EQ(lstat(planted.c_str(), &info), 0) << "the planted one is still there";
     EXPECT_EQ(info.st_uid, owner);
     EXPECT_EQ(S_ISLNK(info.st_mode), c.planted != Planted::kFile);
-    std::string bytes;
     bool linkRefused = c.failure && c.planted != Planted::kFile;
-    EXPECT_EQ(disk.read(dosPath, bytes), linkRefused ? std::optional(kAccessDenied) : std::nullopt)
+    EXPECT_EQ(errorOf(disk.read(dosPath)),
+              linkRefused ? std::optional(kAccessDenied) : std::nullopt)
         << "read by the same rule";
     if (c.failure == 0) continue;
     std::string said = c.planted == Planted::kFile ? ": the file " : ": the symbolic link ";
@@ -536,9 +551,9 @@ TEST(HeldWorkingDirectory, FilesLandInTheDirectoryMadeInThoughItWasSwapped) {
               "\\VORTELIX.BAT")
         << "the drive's root";
     EXPECT_EQ(disk.hostPath("SUB\\LIST"), shared + "/work.old/SUB/LIST") << "where it is now";
-    std::string bytes;
-    EXPECT_EQ(disk.read("OLD", bytes), std::nullopt);
-    EXPECT_EQ(bytes, "old") << "read from there too";
+    Result<std::string> bytes = disk.read("OLD");
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, "old") << "read from there too";
     EXPECT_TRUE(std::filesystem::is_empty(s / "elsewhere"));
     if (namedDrive) {
       EXPECT_EQ(writeWholeFile(disk, "..\\WORK\\CLIMBED", "x"), 0);
@@ -809,10 +824,14 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
   };
   Outcome unavailable{std::nullopt, {}, true};
   auto creatingOn = [](DriveFileSystem& disk, std::string_view dosPath) {
-    int handle = -1;
-    auto error = disk.create(dosPath, handle);
-    if (!error) disk.discard(handle);
-    return Outcome{error, disk.lastErrorReason()};
+    Result<std::unique_ptr<NewFile>> file = disk.create(dosPath);
+    if (file.ok()) return Outcome{};
+    return Outcome{file.error().error, reasonOf(file.error())};
+  };
+  auto closing = [](NewFile& file) {
+    Closed closed = file.close();
+    if (!closed.error) return Outcome{};
+    return Outcome{closed.error->error, reasonOf(*closed.error)};
   };
   auto creating = [&](std::string_view dosPath) { return creatingOn(disk_, dosPath); };
   // A sanitizer's first check of a call's dynamic type takes a descriptor:
@@ -837,9 +856,9 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
   std::vector<Case> cases = {
       {ENOENT, kPathNotFound,
        [&] {
-         std::string bytes;
-         auto error = disk_.read("NOPE", bytes);
-         return Outcome{error, disk_.lastErrorReason()};
+         Result<std::string> bytes = disk_.read("NOPE");
+         if (bytes.ok()) return Outcome{};
+         return Outcome{bytes.error().error, reasonOf(bytes.error())};
        }},
       {EACCES, kAccessDenied,
        [&] {
@@ -850,11 +869,9 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
        true},
       {EISDIR, kAccessDenied,
        [&] {
-         int handle = -1;
-         disk_.create("ISDIR", handle);
+         Result<std::unique_ptr<NewFile>> file = disk_.create("ISDIR");
          scratch_.makeDirectory("ISDIR/inside");
-         auto error = disk_.close(handle);
-         return Outcome{error, disk_.lastErrorReason()};
+         return file.ok() ? closing(**file) : Outcome{};
        }},
       // No file call of this host opens a regular file for writing: a running
       // program (this one) opened so gives the error.
@@ -904,10 +921,8 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
     cases.push_back({error, dos, [&, error = error] {
                        fault = {1, error, 0};
                        PosixDisk disk(dir_, FileCalls{.renameat = faultyRename});
-                       int handle = -1;
-                       disk.create("INJECTED", handle);
-                       auto failure = disk.close(handle);
-                       return Outcome{failure, disk.lastErrorReason()};
+                       Result<std::unique_ptr<NewFile>> file = disk.create("INJECTED");
+                       return file.ok() ? closing(**file) : Outcome{};
                      }});
   }
   std::string skipped;
@@ -924,9 +939,9 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
       close(said[0]);
       Outcome outcome = c.provoke();
       if (outcome.unavailable) _exit(write(said[1], "unavailable", 11) == 11 ? 0 : 1);
-      DosError dos = outcome.error.value_or(DosError{false, -1});
-      std::string line = std::to_string(dos.device) + ' ' + std::to_string(dos.code) + ' ' +
-                         std::to_string(dos.diskFull) + ' ' + outcome.reason;
+      DosError dos = outcome.error.value_or(DosError::system(-1));
+      std::string line = std::to_string(static_cast<int>(dos.kind)) + ' ' +
+                         std::to_string(dos.code) + ' ' + outcome.reason;
       _exit(write(said[1], line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
     }
     close(said[1]);
@@ -939,8 +954,8 @@ TEST_F(PosixFileSystemAsNobody, HostErrorsProvokedForRealMapOntoTheDosTables) {
       skipped += std::string(" ") + strerrorname_np(c.error);
       continue;
     }
-    std::string expected = std::to_string(c.dos.device) + ' ' + std::to_string(c.dos.code) + ' ' +
-                           std::to_string(c.dos.diskFull) + ' ' + std::strerror(c.error);
+    std::string expected = std::to_string(static_cast<int>(c.dos.kind)) + ' ' +
+                           std::to_string(c.dos.code) + ' ' + std::strerror(c.error);
     EXPECT_EQ(line, expected);
     EXPECT_EQ(dosErrorFor(c.error), c.dos);
   }
@@ -983,17 +998,19 @@ TEST_F(PosixFileSystemTest, AModeThatCannotBeSetIsAFailureUnlessTheFileSystemHas
 // The failures this host can produce are those the failure table marks so:
 // every host error's, no such drive, a full disk, and the core's own.
 TEST(DosErrorFor, TheFailureTableMarksWhatThisHostProduces) {
-  std::set<int> produced = {failureForDosError({false, 15}), 61, 5, 6, 11, 14, 54, 55, 64};
+  std::set<int> produced = {failureForDosError(DosError::system(15)), 61, 5, 6, 11, 14, 54, 55, 64};
   for (int error = 1; error < 134; ++error) produced.insert(failureForDosError(dosErrorFor(error)));
   EXPECT_EQ(produced, std::set<int>(std::begin(kPosixFailures), std::end(kPosixFailures)));
 }
 
 TEST(DosErrorFor, HostErrorsOntoTheDosTables) {
   const std::pair<int, DosError> cases[] = {
-      {ENOENT, {false, 3}}, {ENOTDIR, {false, 3}}, {EACCES, {false, 5}}, {EPERM, {false, 5}},
-      {EISDIR, {false, 5}}, {ETXTBSY, {false, 5}}, {EMFILE, {false, 4}}, {ENFILE, {false, 4}},
-      {EROFS, {true, 0}},   {ENOSPC, {false, 5}},  {EDQUOT, {false, 5}}, {EIO, {true, 10}},
-      {ENXIO, {true, 2}},   {ENODEV, {true, 2}},   {ENOMEM, {false, 8}}, {ELOOP, {false, 0}},
+      {ENOENT, DosError::system(3)}, {ENOTDIR, DosError::system(3)}, {EACCES, DosError::system(5)},
+      {EPERM, DosError::system(5)},  {EISDIR, DosError::system(5)},  {ETXTBSY, DosError::system(5)},
+      {EMFILE, DosError::system(4)}, {ENFILE, DosError::system(4)},  {EROFS, DosError::device(0)},
+      {ENOSPC, DosError::system(5)}, {EDQUOT, DosError::system(5)},  {EIO, DosError::device(10)},
+      {ENXIO, DosError::device(2)},  {ENODEV, DosError::device(2)},  {ENOMEM, DosError::system(8)},
+      {ELOOP, DosError::system(0)},
   };
   for (auto [error, dos] : cases) EXPECT_EQ(dosErrorFor(error), dos) << error;
   // And the failure numbers they give.

@@ -98,11 +98,15 @@ MemoryHostFileSystem::MemoryHostFileSystem(bool asWindows, std::string workingDi
   directories.insert(working);
 }
 
-std::optional<DosError> MemoryHostFileSystem::faultAt(Operation operation) {
+std::optional<MemoryHostFileSystem::Fault> MemoryHostFileSystem::faultAt(Operation operation) {
   int call = ++calls_[static_cast<int>(operation)];
   if (!fault || fault->operation != operation || fault->call != call) return std::nullopt;
   faultFired = true;
-  return refuse(fault->error, reason);
+  return fault;
+}
+
+FileError MemoryHostFileSystem::faultError(const Fault& planned) const {
+  return {planned.error, FileError::Fact::kWords, reason, {}};
 }
 
 bool MemoryHostFileSystem::same(std::string_view a, std::string_view b) const {
@@ -125,11 +129,6 @@ bool MemoryHostFileSystem::isDirectory(const std::string& path) const {
                      [&](const std::string& d) { return same(d, path); });
 }
 
-std::optional<DosError> MemoryHostFileSystem::refuse(DosError error, std::string words) {
-  said_ = std::move(words);
-  return error;
-}
-
 std::string MemoryHostFileSystem::unmappedDriveRoot(int drive) {
   if (!asWindows_) return {};
   return std::string(1, static_cast<char>('A' + drive)) + ":\\";
@@ -145,13 +144,16 @@ std::string MemoryHostFileSystem::childPath(const std::string& directory, const 
   return separated ? directory + name : directory + '\\' + name;
 }
 
-FileSystem::Entry MemoryHostFileSystem::entryMatching(const std::string& directory,
-                                                      const std::string& name, const std::string&) {
-  if (asWindows_) return {name, std::nullopt};
+Result<std::optional<std::string>> MemoryHostFileSystem::entryMatching(const std::string& directory,
+                                                                       const std::string& name,
+                                                                       const std::string&) {
+  using Name = std::optional<std::string>;
+  if (asWindows_) return Name(name);
   std::string exact = childPath(directory, name);
-  if (isDirectory(exact) || files.count(exact)) return {name, std::nullopt};
-  if (unlistable.count(directory))
-    return {std::nullopt, refuse(kAccessDenied, "Permission denied")};
+  if (isDirectory(exact) || files.count(exact)) return Name(name);
+  if (unlistable.count(directory)) {
+    return FileError{kAccessDenied, FileError::Fact::kWords, "Permission denied", {}};
+  }
   std::vector<std::string> entries(directories.begin(), directories.end());
   for (const auto& [path, bytes] : files) entries.push_back(path);
   for (const std::string& entry : entries) {
@@ -160,23 +162,66 @@ FileSystem::Entry MemoryHostFileSystem::entryMatching(const std::string& directo
     bool matches = entryName.size() == name.size() &&
                    std::equal(name.begin(), name.end(), entryName.begin(),
                               [](char x, char y) { return upperAscii(x) == upperAscii(y); });
-    if (matches) return {entryName, std::nullopt};
+    if (matches) return Name(entryName);
   }
-  return {};
+  return Name();
 }
 
-std::optional<DosError> MemoryHostFileSystem::kindOf(const std::string& path, PathKind& kind) {
-  kind = isDirectory(path) ? PathKind::kDirectory : PathKind::kMissing;
+Result<PathKind> MemoryHostFileSystem::kindOf(const std::string& path) {
+  PathKind kind = isDirectory(path) ? PathKind::kDirectory : PathKind::kMissing;
   for (const auto& [file, bytes] : files) {
     if (same(file, path)) kind = PathKind::kFile;
   }
-  return std::nullopt;
+  return kind;
 }
 
-std::optional<DosError> MemoryHostFileSystem::create(const std::string& path, const std::string&,
-                                                     int& handle) {
+// A new file of the memory's: its bytes, put in `files` when it is closed.
+class MemoryHostFileSystem::File : public NewFile {
+ public:
+  File(MemoryHostFileSystem& host, std::string path) : host_(host), path_(std::move(path)) {
+    ++host_.open_;
+  }
+  ~File() override {
+    if (open_) host_.discarded.push_back(path_);
+    finish();
+  }
+
+  Result<size_t> write(std::string_view bytes) override {
+    if (auto planned = host_.faultAt(Operation::kWrite)) return host_.faultError(*planned);
+    size_t taken = std::min(bytes.size(), host_.spaceLeft);
+    host_.spaceLeft -= taken;
+    bytes_.append(bytes.substr(0, taken));
+    return taken;
+  }
+
+  Closed close() override {
+    finish();
+    auto planned = host_.faultAt(Operation::kClose);
+    bool inPlace = !planned || planned->inPlace;
+    if (inPlace) host_.files[path_] = std::move(bytes_);
+    if (!planned) {
+      host_.closed.push_back(path_);
+      return {true, std::nullopt};
+    }
+    if (!inPlace) host_.discarded.push_back(path_);
+    return {inPlace, host_.faultError(*planned)};
+  }
+
+ private:
+  void finish() {
+    if (std::exchange(open_, false)) --host_.open_;
+  }
+
+  MemoryHostFileSystem& host_;
+  std::string path_;
+  std::string bytes_;
+  bool open_ = true;
+};
+
+Result<std::unique_ptr<NewFile>> MemoryHostFileSystem::create(const std::string& path,
+                                                              const std::string&) {
   created.push_back(path);
-  if (auto error = faultAt(Operation::kCreate)) return error;
+  if (auto planned = faultAt(Operation::kCreate)) return faultError(*planned);
   if (everyDirectory) {
     for (std::string parent = parentOf(path); !parent.empty() && !isDirectory(parent);
          parent = parentOf(parent)) {
@@ -184,47 +229,17 @@ std::optional<DosError> MemoryHostFileSystem::create(const std::string& path, co
     }
   }
   if (!isDirectory(parentOf(path))) {
-    return refuse(kPathNotFound, "there is no directory " + parentOf(path));
+    return FileError{kPathNotFound, FileError::Fact::kNoDirectory, {}, parentOf(path)};
   }
-  if (isDirectory(path)) return refuse(kAccessDenied, "it is a directory");
-  handle = nextHandle_++;
-  open_[handle] = {path, {}};
-  return std::nullopt;
+  if (isDirectory(path)) return FileError{kAccessDenied, FileError::Fact::kDirectory, {}, path};
+  return std::unique_ptr<NewFile>(std::make_unique<File>(*this, path));
 }
 
-std::optional<DosError> MemoryHostFileSystem::write(int handle, std::string_view bytes,
-                                                    size_t& taken) {
-  if (auto error = faultAt(Operation::kWrite)) return error;
-  taken = std::min(bytes.size(), spaceLeft);
-  spaceLeft -= taken;
-  open_.at(handle).second.append(bytes.substr(0, taken));
-  return std::nullopt;
-}
-
-std::optional<DosError> MemoryHostFileSystem::close(int handle) {
-  auto [path, bytes] = std::move(open_.at(handle));
-  open_.erase(handle);
-  auto error = faultAt(Operation::kClose);
-  if (!error || error->inPlace) files[path] = std::move(bytes);
-  if (!error) closed.push_back(path);
-  if (error && !error->inPlace) discarded.push_back(path);
-  return error;
-}
-
-void MemoryHostFileSystem::discard(int handle) {
-  discarded.push_back(open_.at(handle).first);
-  open_.erase(handle);
-}
-
-std::optional<DosError> MemoryHostFileSystem::read(const std::string& path, const std::string&,
-                                                   std::string& bytes) {
+Result<std::string> MemoryHostFileSystem::read(const std::string& path, const std::string&) {
   for (const auto& [file, content] : files) {
-    if (same(file, path)) {
-      bytes = content;
-      return std::nullopt;
-    }
+    if (same(file, path)) return content;
   }
-  return refuse(DosError{false, 2}, "No such file or directory");
+  return FileError{kFileNotFound, FileError::Fact::kWords, "No such file or directory", {}};
 }
 
 namespace {
@@ -298,9 +313,9 @@ int writeWholeFile(DriveFileSystem& fileSystem, std::string_view dosName, std::s
 }
 
 std::optional<std::string> readDosFile(DriveFileSystem& fileSystem, std::string_view dosName) {
-  std::string bytes;
-  if (fileSystem.read(dosName, bytes)) return std::nullopt;
-  return bytes;
+  Result<std::string> bytes = fileSystem.read(dosName);
+  if (!bytes.ok()) return std::nullopt;
+  return std::move(*bytes);
 }
 
 std::string rowText(const ScreenState& screen, int r) {

@@ -121,6 +121,7 @@ class MemoryHostFileSystem : public FileSystem {
     Operation operation;
     int call;  // the call of that operation that fails, counting from 1
     DosError error;
+    bool inPlace = false;  // for a close: the new file stands all the same
   };
 
   // Facts of a host whose names compare with case and whose unmapped drives
@@ -137,22 +138,19 @@ class MemoryHostFileSystem : public FileSystem {
   std::string canonical(const std::string& path) override;
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::string shownPath(const std::string& path) override { return path; }
-  Entry entryMatching(const std::string& directory, const std::string& name,
-                      const std::string& drive) override;
-  std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
+  Result<std::optional<std::string>> entryMatching(const std::string& directory,
+                                                   const std::string& name,
+                                                   const std::string& drive) override;
+  Result<PathKind> kindOf(const std::string& path) override;
 
-  std::optional<DosError> create(const std::string& path, const std::string& drive,
-                                 int& handle) override;
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
-  std::optional<DosError> close(int handle) override;
-  void discard(int handle) override;
-  std::optional<DosError> read(const std::string& path, const std::string& drive,
-                               std::string& bytes) override;
+  Result<std::unique_ptr<NewFile>> create(const std::string& path,
+                                          const std::string& drive) override;
+  Result<std::string> read(const std::string& path, const std::string& drive) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
-  std::string lastErrorReason() override { return said_; }
   std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind, {}); }
 
-  size_t openCount() const { return open_.size(); }
+  // The new files neither closed nor dropped.
+  int openCount() const { return open_; }
 
   std::string working;
   std::set<std::string> directories;         // each by its whole host path
@@ -164,24 +162,25 @@ class MemoryHostFileSystem : public FileSystem {
   size_t spaceLeft = SIZE_MAX;  // bytes that still fit on the disk
   std::optional<Fault> fault;
   bool faultFired = false;
-  std::string reason = "the test's fault";  // the reason a fault gives
+  std::string reason = "the test's fault";  // the words a fault gives
   std::vector<std::string> created;         // the host paths create() was given, in order
   std::vector<std::string> closed;          // the host paths put in place, in order
   std::vector<std::string> discarded;       // the host paths dropped unfinished, in order
   std::vector<std::string> leftBehind;      // what a fault leaves, as the host would
 
  private:
+  class File;
+
   bool same(std::string_view a, std::string_view b) const;
   std::string parentOf(const std::string& path) const;
   bool isDirectory(const std::string& path) const;
-  std::optional<DosError> refuse(DosError error, std::string words);
-  std::optional<DosError> faultAt(Operation operation);
+  // The fault planned for this call of `operation`, when one is.
+  std::optional<Fault> faultAt(Operation operation);
+  FileError faultError(const Fault& fault) const;
 
   bool asWindows_;
-  std::map<int, std::pair<std::string, std::string>> open_;  // path and bytes
-  int nextHandle_ = 0;
+  int open_ = 0;
   int calls_[3] = {};
-  std::string said_;
 };
 
 // The files of a dialogue's run, named by DOS paths: the real DOS path rule

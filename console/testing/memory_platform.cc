@@ -10,11 +10,12 @@ std::optional<std::string> MemoryPlatform::environment(std::string_view name) {
   return found->second;
 }
 
-std::optional<std::string> MemoryPlatform::readFile(const std::string& path, std::string& text) {
+Result<std::string> MemoryPlatform::readFile(const std::string& path) {
   auto found = readable.find(path);
-  if (found == readable.end()) return "No such file or directory";
-  text = found->second;
-  return std::nullopt;
+  if (found == readable.end()) {
+    return FileError{kFileNotFound, FileError::Fact::kWords, "No such file or directory", {}};
+  }
+  return found->second;
 }
 
 HostRun MemoryPlatform::start(bool noColorAsked) {

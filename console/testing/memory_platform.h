@@ -17,7 +17,7 @@ class MemoryPlatform : public Host {
  public:
   std::optional<std::string> environment(std::string_view name) override;
   std::string homeDirectory() override { return home; }
-  std::optional<std::string> readFile(const std::string& path, std::string& text) override;
+  Result<std::string> readFile(const std::string& path) override;
   void writeOutput(std::string_view text) override { output += text; }
   void writeError(std::string_view text) override { error += text; }
   std::optional<StreamFailure> streamFailure() override { return failedStream; }

@@ -37,12 +37,11 @@ class WindowsHost : public Host {
 
   std::string homeDirectory() override { return environment("USERPROFILE").value_or(""); }
 
-  std::optional<std::string> readFile(const std::string& path, std::string& text) override {
-    std::string reason;
-    if (readWholeFile(wide(path), text, reason)) return reason;
+  Result<std::string> readFile(const std::string& path) override {
+    Result<std::string> text = readWholeFile(wide(path));
     // Saved by a Windows editor, it may be in the ANSI code page.
-    text = utf8FromFileText(std::move(text), GetACP());
-    return std::nullopt;
+    if (text.ok()) *text = utf8FromFileText(std::move(*text), GetACP());
+    return text;
   }
 
   std::string absolutePath(const std::string& path) override {

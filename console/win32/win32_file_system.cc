@@ -62,14 +62,9 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 constexpr DWORD kRetryForMs = 1000;
 constexpr DWORD kRetryStepMs = 20;
 
-DWORD refusedWith(DWORD error, std::string& reason) {
-  reason = systemMessage(error);
-  return error;
-}
-
 // Reads to the end, or to one byte beyond the limit.
-DWORD readToTheEnd(HANDLE file, std::string& bytes, std::string& reason) {
-  bytes.clear();
+Result<std::string> readToTheEnd(HANDLE file) {
+  std::string bytes;
   char buffer[16384];
   for (;;) {
     DWORD wanted =
@@ -77,36 +72,40 @@ DWORD readToTheEnd(HANDLE file, std::string& bytes, std::string& reason) {
     DWORD n = 0;
     if (!ReadFile(file, buffer, wanted, &n, nullptr)) {
       DWORD error = GetLastError();
-      if (error == ERROR_BROKEN_PIPE) return 0;  // the writer has closed its end
-      return refusedWith(error, reason);
+      if (error == ERROR_BROKEN_PIPE) return bytes;  // the writer has closed its end
+      return hostError(error);
     }
-    if (n == 0) return 0;
-    if (!takeWithinTheLimit(bytes, {buffer, n}, reason)) return ERROR_FILE_TOO_LARGE;
+    if (n == 0) return bytes;
+    if (!takeWithinTheLimit(bytes, {buffer, n})) {
+      return FileError{
+          dosErrorForWindows(ERROR_FILE_TOO_LARGE), FileError::Fact::kTooLarge, {}, {}};
+    }
   }
 }
 
 }  // namespace
 
-DWORD readWholeFile(const std::wstring& name, std::string& bytes, std::string& reason) {
+FileError hostError(DWORD error) {
+  return {dosErrorForWindows(error), FileError::Fact::kWords, systemMessage(error), {}};
+}
+
+Result<std::string> readWholeFile(const std::wstring& name) {
   DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    reason = "it is a directory";
-    return ERROR_DIRECTORY;
+    return FileError{dosErrorForWindows(ERROR_DIRECTORY), FileError::Fact::kDirectory, {}, {}};
   }
   HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return refusedWith(GetLastError(), reason);
-  DWORD error = 0;
+  if (file == INVALID_HANDLE_VALUE) return hostError(GetLastError());
   DWORD type = GetFileType(file);
-  if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
-    // A console or a serial port would hold the run until someone typed.
-    reason = "it is a device, not a file";
-    error = ERROR_BAD_DEVICE;
-  } else {
-    error = readToTheEnd(file, bytes, reason);
-  }
+  Result<std::string> bytes =
+      type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE
+          // A console or a serial port would hold the run until someone typed.
+          ? Result<std::string>(
+                FileError{dosErrorForWindows(ERROR_BAD_DEVICE), FileError::Fact::kDevice, {}, {}})
+          : readToTheEnd(file);
   CloseHandle(file);
-  return error;
+  return bytes;
 }
 
 std::string WindowsFileSystem::processDirectory() {
@@ -128,111 +127,113 @@ std::string WindowsFileSystem::childPath(const std::string& directory, const std
   return separated ? directory + name : directory + '\\' + name;
 }
 
-std::optional<DosError> WindowsFileSystem::kindOf(const std::string& path, PathKind& kind) {
+Result<PathKind> WindowsFileSystem::kindOf(const std::string& path) {
   DWORD attributes = GetFileAttributesW(hostName(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    kind = PathKind::kMissing;
-  } else {
-    kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::kDirectory : PathKind::kFile;
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+  return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::kDirectory : PathKind::kFile;
+}
+
+Result<std::string> WindowsFileSystem::read(const std::string& path, const std::string&) {
+  return readWholeFile(hostName(path));
+}
+
+// A new file: a temporary beside its target, moved over it when closed, or a
+// device, written where it is.
+class WindowsFileSystem::File : public NewFile {
+ public:
+  File(WindowsFileSystem& host, HANDLE file, std::wstring temporary, std::wstring target)
+      : host_(host), file_(file), temporary_(std::move(temporary)), target_(std::move(target)) {
+    host_.open_.push_back(this);
   }
-  return std::nullopt;
-}
-
-DosError WindowsFileSystem::failed() {
-  return failedWith(GetLastError());
-}
-
-DosError WindowsFileSystem::failedWith(DWORD error) {
-  reason_ = systemMessage(error);
-  return dosErrorForWindows(error);
-}
-
-std::optional<DosError> WindowsFileSystem::read(const std::string& path, const std::string&,
-                                                std::string& bytes) {
-  std::string reason;
-  if (DWORD error = readWholeFile(hostName(path), bytes, reason)) {
-    DosError dosError = failedWith(error);
-    reason_ = reason;
-    return dosError;
+  // Dropped unfinished, unless closed.
+  ~File() override {
+    if (!finish()) return;
+    CloseHandle(file_);
+    if (!temporary_.empty()) host_.removeTemporary(temporary_);
   }
-  return std::nullopt;
-}
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 
-WindowsFileSystem::~WindowsFileSystem() {
-  while (!open_.empty()) discard(open_.begin()->first);
-}
+  Result<size_t> write(std::string_view bytes) override {
+    DWORD written = 0;
+    if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+      FileError error = hostError(GetLastError());
+      if (error.error != kDiskFull) return error;
+      written = 0;  // a full disk takes nothing
+    }
+    return static_cast<size_t>(written);
+  }
 
-std::optional<DosError> WindowsFileSystem::create(const std::string& path, const std::string&,
-                                                  int& handle) {
+  Closed close() override {
+    finish();
+    if (temporary_.empty()) {  // a device: nothing to flush or move
+      CloseHandle(file_);
+      return {true, std::nullopt};
+    }
+    Status error;
+    if (!FlushFileBuffers(file_)) {
+      error = hostError(GetLastError());
+      if (error->error != kDiskFull) error->error = kWriteFault;
+    }
+    CloseHandle(file_);
+    if (!error) error = moveInPlace();
+    if (error) host_.removeTemporary(temporary_);
+    return {!error, std::move(error)};
+  }
+
+  // For abandonAll(), from another thread: only what the system calls need.
+  void abandon() {
+    CloseHandle(file_);
+    if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+  }
+
+ private:
+  // Takes the file off the list of those not closed; false when it was not on it.
+  bool finish() {
+    auto found = std::find(host_.open_.begin(), host_.open_.end(), this);
+    if (found == host_.open_.end()) return false;
+    host_.open_.erase(found);
+    return true;
+  }
+  Status moveInPlace();
+
+  WindowsFileSystem& host_;
+  HANDLE file_;
+  std::wstring temporary_;  // empty for a device written in place
+  std::wstring target_;
+};
+
+Result<std::unique_ptr<NewFile>> WindowsFileSystem::create(const std::string& path,
+                                                           const std::string&) {
   std::wstring target = hostName(path);
   std::string fileName(baseNameOf(path));
-  OpenFile file{INVALID_HANDLE_VALUE, {}, target};
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::wstring temporary;
   if (isDeviceName(fileName)) {
-    file.file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+    file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
   } else {
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-      reason_ =
-          attributes & FILE_ATTRIBUTE_DIRECTORY ? "it is a directory" : "the file is read-only";
-      return kAccessDenied;
+      FileError::Fact fact = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileError::Fact::kDirectory
+                                                                   : FileError::Fact::kReadOnly;
+      return FileError{kAccessDenied, fact, {}, path};
     }
     do {
-      file.temporary = temporaryName(path);
-      file.file = CreateFileW(file.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    } while (file.file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
+      temporary = temporaryName(path);
+      file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    } while (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
   }
-  if (file.file == INVALID_HANDLE_VALUE) {
+  if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
-    reason_ = systemMessage(error);
-    return dosErrorForCreate(error, volumeFlags(target));
+    FileError refused = hostError(error);
+    refused.error = dosErrorForCreate(error, volumeFlags(target));
+    return refused;
   }
-  handle = nextHandle_++;
-  open_[handle] = std::move(file);
-  return std::nullopt;
-}
-
-std::optional<DosError> WindowsFileSystem::write(int handle, std::string_view bytes,
-                                                 size_t& taken) {
-  auto file = open_.find(handle);
-  if (file == open_.end()) {
-    reason_ = "the file is not open";
-    return kInvalidHandle;
-  }
-  DWORD written = 0;
-  if (!WriteFile(file->second.file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                 nullptr)) {
-    DosError error = failed();
-    if (!error.diskFull) return error;
-    written = 0;  // a full disk takes nothing
-  }
-  taken = written;
-  return std::nullopt;
-}
-
-std::optional<DosError> WindowsFileSystem::close(int handle) {
-  auto found = open_.find(handle);
-  if (found == open_.end()) {
-    reason_ = "the file is not open";
-    return kInvalidHandle;
-  }
-  OpenFile file = std::move(found->second);
-  open_.erase(found);
-  if (file.temporary.empty()) {  // a device: nothing to flush or move
-    CloseHandle(file.file);
-    return std::nullopt;
-  }
-  std::optional<DosError> error;
-  if (!FlushFileBuffers(file.file)) {
-    DosError flushError = failed();
-    error = flushError.diskFull ? flushError : kWriteFault;
-  }
-  CloseHandle(file.file);
-  if (!error) error = moveInPlace(file);
-  if (error) removeTemporary(file.temporary);
-  return error;
+  return std::unique_ptr<NewFile>(
+      std::make_unique<File>(*this, file, std::move(temporary), std::move(target)));
 }
 
 void WindowsFileSystem::removeTemporary(const std::wstring& temporary) {
@@ -241,19 +242,19 @@ void WindowsFileSystem::removeTemporary(const std::wstring& temporary) {
   }
 }
 
-std::optional<DosError> WindowsFileSystem::moveInPlace(const OpenFile& file) {
-  DWORD kept = GetFileAttributesW(file.target.c_str());
+Status WindowsFileSystem::File::moveInPlace() {
+  DWORD kept = GetFileAttributesW(target_.c_str());
   if (kept != INVALID_FILE_ATTRIBUTES && (kept & kKeptAttributes)) {
-    SetFileAttributesW(file.temporary.c_str(), kept & kKeptAttributes);
+    SetFileAttributesW(temporary_.c_str(), kept & kKeptAttributes);
   }
   auto move = [&] {
-    return MoveFileExW(file.temporary.c_str(), file.target.c_str(),
+    return MoveFileExW(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   };
   if (move()) return std::nullopt;
   DWORD error = GetLastError();
-  if (!worthRetrying(error, GetFileAttributesW(file.target.c_str()))) return failedWith(error);
-  replacing_ = file.temporary;
+  if (!worthRetrying(error, GetFileAttributesW(target_.c_str()))) return hostError(error);
+  host_.replacing_ = temporary_;
   BlockingCall blocking;
   DWORD start = GetTickCount();
   bool moved = false;
@@ -263,28 +264,16 @@ std::optional<DosError> WindowsFileSystem::moveInPlace(const OpenFile& file) {
     Sleep(kRetryStepMs);
     moved = move();
     if (!moved) error = GetLastError();
-    if (!moved && !worthRetrying(error, GetFileAttributesW(file.target.c_str()))) break;
+    if (!moved && !worthRetrying(error, GetFileAttributesW(target_.c_str()))) break;
   }
-  replacing_.clear();
+  host_.replacing_.clear();
   if (moved) return std::nullopt;
-  return failedWith(error);
+  return hostError(error);
 }
 
 void WindowsFileSystem::abandonAll() {
-  for (auto& [handle, file] : open_) {
-    CloseHandle(file.file);
-    if (!file.temporary.empty()) DeleteFileW(file.temporary.c_str());
-  }
+  for (File* file : open_) file->abandon();
   if (!replacing_.empty()) DeleteFileW(replacing_.c_str());
-}
-
-void WindowsFileSystem::discard(int handle) {
-  auto found = open_.find(handle);
-  if (found == open_.end()) return;
-  OpenFile file = std::move(found->second);
-  open_.erase(found);
-  CloseHandle(file.file);
-  if (!file.temporary.empty()) removeTemporary(file.temporary);
 }
 
 }  // namespace vx

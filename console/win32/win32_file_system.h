@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include <array>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,32 +18,29 @@
 
 namespace vx {
 
+// The error of a Windows error code, with the system's message for it.
+FileError hostError(DWORD error);
+
 // Reads the whole file that `name` (as the wide-character calls take it)
-// names into `bytes` as System::readFile reads it: 0, or the system's error
-// code with `reason` in words. A directory, a device (a console, a serial
-// port, NUL) and a file larger than kMaxWholeFileBytes are refused; a pipe is
-// read to its writer's end.
-DWORD readWholeFile(const std::wstring& name, std::string& bytes, std::string& reason);
+// names as System::readFile reads it. A directory, a device (a console, a
+// serial port, NUL) and a file larger than kMaxWholeFileBytes are refused; a
+// pipe is read to its writer's end.
+Result<std::string> readWholeFile(const std::wstring& name);
 
 class WindowsFileSystem : public FileSystem {
  public:
   // In the process's working directory, unless `workingDirectory` is given.
+  // The new files it gives must be gone before it is.
   explicit WindowsFileSystem(std::string workingDirectory = processDirectory())
       : workingDirectory_(std::move(workingDirectory)) {}
-  ~WindowsFileSystem() override;
   WindowsFileSystem(const WindowsFileSystem&) = delete;
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
 
   // A read-only file or a directory of the name is refused as access denied.
-  std::optional<DosError> create(const std::string& path, const std::string& drive,
-                                 int& handle) override;
-  std::optional<DosError> write(int handle, std::string_view bytes, size_t& taken) override;
-  std::optional<DosError> close(int handle) override;
-  void discard(int handle) override;
-  std::optional<DosError> read(const std::string& path, const std::string& drive,
-                               std::string& bytes) override;
+  Result<std::unique_ptr<NewFile>> create(const std::string& path,
+                                          const std::string& drive) override;
+  Result<std::string> read(const std::string& path, const std::string& drive) override;
   std::string placeOf(const std::string& path, const std::string&) override { return path; }
-  std::string lastErrorReason() override { return reason_; }
   std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind_, {}); }
 
   bool namesIgnoreCase() override { return true; }
@@ -55,10 +52,11 @@ class WindowsFileSystem : public FileSystem {
   std::string childPath(const std::string& directory, const std::string& name) override;
   // Windows keeps a directory in use from being renamed: its path stays.
   std::string shownPath(const std::string& path) override { return path; }
-  Entry entryMatching(const std::string&, const std::string& name, const std::string&) override {
-    return {name, {}};
+  Result<std::optional<std::string>> entryMatching(const std::string&, const std::string& name,
+                                                   const std::string&) override {
+    return std::optional<std::string>(name);
   }
-  std::optional<DosError> kindOf(const std::string& path, PathKind& kind) override;
+  Result<PathKind> kindOf(const std::string& path) override;
 
   // The process's working directory, or "." when it cannot be had.
   static std::string processDirectory();
@@ -69,24 +67,13 @@ class WindowsFileSystem : public FileSystem {
   void abandonAll();
 
  private:
-  // The DOS error for the thread's last error, or for `error`, its message kept.
-  DosError failed();
-  DosError failedWith(DWORD error);
+  class File;
 
-  struct OpenFile {
-    HANDLE file;
-    std::wstring temporary;  // empty for a device written in place
-    std::wstring target;
-  };
-
-  std::optional<DosError> moveInPlace(const OpenFile& file);
   void removeTemporary(const std::wstring& temporary);
 
   std::string workingDirectory_;
-  std::map<int, OpenFile> open_;
-  std::wstring replacing_;  // the temporary whose move is being tried again
-  int nextHandle_ = 1;
-  std::string reason_;
+  std::vector<File*> open_;  // the new files not yet closed, for abandonAll()
+  std::wstring replacing_;   // the temporary whose move is being tried again
   std::vector<std::string> leftBehind_;
 };
 

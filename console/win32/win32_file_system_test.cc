@@ -142,12 +142,12 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
       {L"NUL", "it is a device, not a file"},
   };
   for (const auto& c : cases) {
-    std::string bytes = "before", reason;
-    DWORD error = readWholeFile(c.name, bytes, reason);
-    EXPECT_EQ(error != 0, !c.reason.empty()) << narrow(c.name);
-    EXPECT_EQ(reason, c.reason) << narrow(c.name);
-    if (c.reason.empty()) {
-      EXPECT_EQ(bytes, std::string(kMaxWholeFileBytes, 'x'));
+    Result<std::string> bytes = readWholeFile(c.name);
+    EXPECT_EQ(!bytes.ok(), !c.reason.empty()) << narrow(c.name);
+    if (c.reason.empty() && bytes.ok()) {
+      EXPECT_EQ(*bytes, std::string(kMaxWholeFileBytes, 'x'));
+    } else if (!bytes.ok()) {
+      EXPECT_EQ(reasonOf(bytes.error()), c.reason) << narrow(c.name);
     }
   }
   for (size_t size : {kMaxWholeFileBytes, kMaxWholeFileBytes + 1}) {
@@ -163,18 +163,19 @@ TEST_F(WindowsFileSystemTest, AFileReadWholeIsAFileOrAPipeOfAtMostTheLimit) {
       WriteFile(server, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
       CloseHandle(server);
     });
-    std::string bytes, reason;
-    DWORD error = readWholeFile(name, bytes, reason);
+    Result<std::string> bytes = readWholeFile(name);
     writer.join();
-    EXPECT_EQ(error != 0, size > kMaxWholeFileBytes) << size << ": " << reason;
-    if (!error) {
-      EXPECT_EQ(bytes, std::string(size, 'p'));
+    EXPECT_EQ(!bytes.ok(), size > kMaxWholeFileBytes)
+        << size << ": " << (bytes.ok() ? "read" : reasonOf(bytes.error()));
+    if (bytes.ok()) {
+      EXPECT_EQ(*bytes, std::string(size, 'p'));
     }
   }
   WindowsDisk disk(working_, drives_);
-  std::string bytes;
-  EXPECT_EQ(disk.read("D:\\REFUSED", bytes), dosErrorForWindows(ERROR_FILE_TOO_LARGE));
-  EXPECT_EQ(disk.lastErrorReason(), "it holds more than 1048576 bytes");
+  Result<std::string> refused = disk.read("D:\\REFUSED");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().error, dosErrorForWindows(ERROR_FILE_TOO_LARGE));
+  EXPECT_EQ(reasonOf(refused.error()), "it holds more than 1048576 bytes");
 }
 
 TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirectory) {

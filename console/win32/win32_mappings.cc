@@ -31,8 +31,8 @@ WORD consoleAttribute(uint8_t pcAttribute) {
 DosError dosErrorForWindows(DWORD error) {
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFull;
   if (error == ERROR_INVALID_NAME) return kPathNotFound;
-  if (error >= 19 && error <= 31) return {true, static_cast<int>(error - 19)};
-  if (error <= 18) return {false, static_cast<int>(error)};
+  if (error >= 19 && error <= 31) return DosError::device(static_cast<int>(error - 19));
+  if (error <= 18) return DosError::system(static_cast<int>(error));
   return kOtherError;
 }
 
