@@ -119,7 +119,8 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
       }
     }
   }
-  if (optind < argc) return usageError(system, info, "extra operand " + argumentQuoted(arguments[optind]));
+  if (optind < argc)
+    return usageError(system, info, "extra operand " + argumentQuoted(arguments[optind]));
   return std::nullopt;
 }
 

@@ -147,9 +147,9 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
   }
   if (kind != PathKind::kDirectory) {
     host.error = kNoSuchDrive;
-    host.reason = drives_.withOrigin(drive, "the drive's directory " +
-                                                safeToShow(host_.shownPath(host.drive)) +
-                                                " is not there");
+    host.reason =
+        drives_.withOrigin(drive, "the drive's directory " +
+                                      safeToShow(host_.shownPath(host.drive)) + " is not there");
     return host;
   }
   if (location.error) {
