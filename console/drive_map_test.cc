@@ -1,8 +1,8 @@
-#include "drive_map.h"
+#include "console/drive_map.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_platform.h"
+#include "console/testing/memory_host.h"
 
 namespace vx {
 namespace {

@@ -2,7 +2,7 @@
 // standard streams, the same way on every host.
 #pragma once
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "run_policy.h"
+#include "console/run_policy.h"
 
 #include <gtest/gtest.h>
 

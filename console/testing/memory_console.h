@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
-#include "console.h"
-#include "dos_path.h"
-#include "host_keys.h"
-#include "platform.h"
-#include "program.h"
-#include "screen.h"
+#include "console/console.h"
+#include "console/dos_path.h"
+#include "console/host_keys.h"
+#include "console/platform.h"
+#include "console/program.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
-#include "win32_mappings.h"
+#include "console/win32/mappings.h"
 
 #include <gtest/gtest.h>
 
-#include "output_files.h"
+#include "console/output_files.h"
 
 namespace vx {
 namespace {

@@ -1,12 +1,12 @@
-#include "run_frame.h"
+#include "console/run_main.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "memory_platform.h"
-#include "run_end.h"
-#include "version.h"
+#include "console/run_end.h"
+#include "console/testing/memory_host.h"
+#include "generated/console/version.h"
 
 namespace vx {
 namespace {

@@ -1,10 +1,10 @@
-#include "win32_control.h"
+#include "console/win32/control.h"
 
 #include <atomic>
 #include <cstdint>
 #include <utility>
 
-#include "run_end.h"
+#include "console/run_end.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "posix_file_system.h"
+#include "console/posix/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,11 +13,11 @@
 #include <ctime>
 #include <memory>
 
-#include "ascii.h"
-#include "path_text.h"
-#include "replacement_name.h"
-#include "safe_text.h"
-#include "signals.h"
+#include "console/ascii.h"
+#include "console/path_text.h"
+#include "console/posix/signals.h"
+#include "console/replacement_name.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

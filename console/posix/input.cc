@@ -1,4 +1,4 @@
-#include "posix_input.h"
+#include "console/posix/input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "signals.h"
+#include "console/posix/signals.h"
 
 namespace vx {
 

@@ -1,18 +1,18 @@
-#include "run_frame.h"
+#include "console/run_main.h"
 
 #include <algorithm>
 #include <new>
 
-#include "ascii.h"
-#include "dos_path.h"
-#include "dosbox_config.h"
-#include "drive_map.h"
-#include "host_keys.h"
-#include "path_text.h"
-#include "program.h"
-#include "run_end.h"
-#include "run_policy.h"
-#include "safe_text.h"
+#include "console/ascii.h"
+#include "console/dos_path.h"
+#include "console/dosbox_config.h"
+#include "console/drive_map.h"
+#include "console/host_keys.h"
+#include "console/path_text.h"
+#include "console/program.h"
+#include "console/run_end.h"
+#include "console/run_policy.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

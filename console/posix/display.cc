@@ -1,4 +1,4 @@
-#include "posix_terminal.h"
+#include "console/posix/display.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "signals.h"
+#include "console/posix/signals.h"
 
 namespace vx {
 

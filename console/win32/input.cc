@@ -1,11 +1,11 @@
-#include "win32_input.h"
+#include "console/win32/input.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "win32_control.h"
-#include "win32_mappings.h"
+#include "console/win32/control.h"
+#include "console/win32/mappings.h"
 
 namespace vx {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

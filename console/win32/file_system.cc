@@ -1,14 +1,14 @@
-#include "win32_file_system.h"
+#include "console/win32/file_system.h"
 
 #include <algorithm>
 #include <random>
 
-#include "ascii.h"
-#include "path_text.h"
-#include "replacement_name.h"
-#include "safe_text.h"
-#include "win32_control.h"
-#include "win32_mappings.h"
+#include "console/ascii.h"
+#include "console/path_text.h"
+#include "console/replacement_name.h"
+#include "console/safe_text.h"
+#include "console/win32/control.h"
+#include "console/win32/mappings.h"
 
 namespace vx {
 

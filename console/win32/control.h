@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

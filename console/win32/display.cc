@@ -1,11 +1,11 @@
-#include "win32_display.h"
+#include "console/win32/display.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "win32_control.h"
-#include "win32_mappings.h"
+#include "console/win32/control.h"
+#include "console/win32/mappings.h"
 
 namespace vx {
 

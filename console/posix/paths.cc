@@ -1,4 +1,4 @@
-#include "host_paths.h"
+#include "console/posix/paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "posix_file_system.h"
-#include "safe_text.h"
+#include "console/posix/file_system.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

@@ -3,9 +3,9 @@
 // on standard error, and the exit status.
 #pragma once
 
-#include "command_line.h"
-#include "console.h"
-#include "platform.h"
+#include "console/command_line.h"
+#include "console/console.h"
+#include "console/platform.h"
 
 namespace vx {
 
@@ -22,5 +22,17 @@ namespace vx {
 // failure 14 in one line on standard error, status 1.
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv);
+
+// Runs the program on the host of the build (console/posix or console/win32):
+// its standard input and output and its files, by runMain, and returns what
+// main is to return, with the same numbers on every host. `argv` is in UTF-8,
+// as the Windows entry point (wide_main.c) makes it from the wide command
+// line. On POSIX a standard stream that is not open is opened on /dev/null
+// first, so that no output file can take its descriptor, and a run that a
+// signal ended dies of that signal instead of returning. On Windows a Ctrl-C,
+// a Ctrl-Break or the window closed before the run takes the console over
+// ends the process at once, with 130 or 129.
+int runOnHost(const ProgramInfo& info, void (*dialogue)(Console&), int argc,
+              const char* const* argv);
 
 }  // namespace vx

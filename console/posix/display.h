@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "platform.h"
-#include "screen.h"
+#include "console/platform.h"
+#include "console/screen.h"
 
 namespace vx {
 

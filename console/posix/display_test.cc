@@ -1,6 +1,6 @@
 // The terminal display's bytes, read back through a terminal emulator and by
 // the Linux console's rules.
-#include "posix_terminal.h"
+#include "console/posix/display.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "answer_input.h"
-#include "linux_console.h"
-#include "memory_console.h"
-#include "screen.h"
+#include "console/answer_input.h"
+#include "console/screen.h"
+#include "console/testing/linux_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,6 +1,6 @@
-#include "memory_platform.h"
+#include "console/testing/memory_host.h"
 
-#include "run_end.h"
+#include "console/run_end.h"
 
 namespace vx {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "win32_file_system.h"
+#include "console/win32/file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "memory_console.h"
-#include "output_files.h"
-#include "win32_mappings.h"
+#include "console/output_files.h"
+#include "console/testing/memory_console.h"
+#include "console/win32/mappings.h"
 
 namespace vx {
 namespace {

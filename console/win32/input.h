@@ -1,12 +1,12 @@
 // Keys from standard input on Windows: console input records by virtual-key
 // code, or the bytes of a pipe or file. Ctrl-C and Ctrl-Break come through
-// the console control handler (win32_control.h) as the break request; closing the console
+// the console control handler (control.h) as the break request; closing the console
 // window ends the run as a hang-up does.
 #pragma once
 
 #include <windows.h>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "host_paths.h"
-#include "platform.h"
+#include "console/platform.h"
+#include "console/posix/paths.h"
 
 namespace vx {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "drive_map.h"
-#include "memory_console.h"
-#include "platform.h"
+#include "console/drive_map.h"
+#include "console/platform.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "platform.h"
-#include "screen.h"
+#include "console/platform.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "win32_mappings.h"
+#include "console/win32/mappings.h"
 
 #include <cwctype>
 

@@ -5,7 +5,7 @@
 
 #include <termios.h>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "posix_file_system.h"
+#include "console/posix/file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,14 +18,14 @@
 #include <functional>
 #include <set>
 
-#include "as_nobody.h"
-#include "failure.h"
-#include "memory_console.h"
-#include "output_files.h"
-#include "posix_failures.h"
-#include "run_notes.h"
-#include "scratch_directory.h"
-#include "signals.h"
+#include "console/failure.h"
+#include "console/output_files.h"
+#include "console/posix/signals.h"
+#include "console/run_notes.h"
+#include "console/testing/as_nobody.h"
+#include "console/testing/memory_console.h"
+#include "console/testing/scratch_directory.h"
+#include "generated/console/posix/failures.h"
 
 namespace vx {
 namespace {
