@@ -16,6 +16,7 @@
 #include "console/testing/dialogue_script.h"
 #include "console/testing/pty_session.h"
 #include "console/testing/scratch_directory.h"
+#include "console/whole_file.h"
 
 namespace vx {
 namespace {

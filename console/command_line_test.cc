@@ -70,7 +70,7 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
     argv.insert(argv.begin(), "prog");
     std::string shown;
     for (const char* a : c.arguments) shown += std::string(a) + ' ';
-    MemoryPlatform host;
+    MemoryHost host;
     host.slashHelp = c.slashHelp;
     CommandLine options;
     EXPECT_EQ(handleCommandLine(static_cast<int>(argv.size()), argv.data(), kInfo, options, host),

@@ -11,7 +11,6 @@
 #include "console/path_text.h"
 #include "console/program.h"
 #include "console/run_end.h"
-#include "console/run_policy.h"
 #include "console/safe_text.h"
 
 namespace vx {
@@ -161,6 +160,17 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
 }
 
 }  // namespace
+
+RunPolicy runPolicy(const HostRun& run) {
+  RunPolicy policy;
+  policy.lineFeedIsEnter = !run.inputIsTerminal;
+  policy.answersScripted = !run.inputIsTerminal;
+  policy.redrawable = run.outputIsTerminal;
+  // Standard error on the output's terminal shows on the screen only when
+  // the screen is drawn there, not written out as plain text.
+  policy.errorsOnScreen = run.outputIsTerminal && run.errorIsOutputTerminal;
+  return policy;
+}
 
 int runMain(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int argc,
             const char* const* argv) {

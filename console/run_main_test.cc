@@ -48,7 +48,7 @@ struct RunFrameTest : ::testing::Test {
     return runMain(host, kInfo, oneQuestion, static_cast<int>(arguments.size()), arguments.data());
   }
 
-  MemoryPlatform host;
+  MemoryHost host;
 };
 
 TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
@@ -63,7 +63,7 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
        "prog: unrecognized option '--bogus'\nTry 'prog --help' for more information.\n"},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     const char* argv[] = {"prog", c.argument};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), c.status) << c.argument;
     EXPECT_EQ(fresh.output.substr(0, c.output.size()), c.output) << c.argument;
@@ -121,7 +121,7 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
        "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter\n"},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     if (c.text) fresh.readable["/d.conf"] = c.text;
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitUsage);
@@ -156,7 +156,7 @@ TEST_F(RunFrameTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
        kExitCompleted},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     if (c.text) fresh.readable["/d.conf"] = c.text;
     fresh.input.then(std::string("y\n"));
     std::vector<const char*> argv = {"prog"};
@@ -177,7 +177,7 @@ TEST_F(RunFrameTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes)
       {"/MEMORY", true},  {"/Memory/", true},  {"/mem", true},
   };
   for (auto [directory, warned] : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     fresh.readable["/d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
     fresh.input.then(std::string("y\n"));
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
@@ -195,7 +195,7 @@ TEST_F(RunFrameTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
       {"c:\\", false},       {"C:\\mem", true},
   };
   for (auto [directory, warned] : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     fresh.files = MemoryDirectories(true, "C:\\memory");
     fresh.readable["C:\\d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
     fresh.input.then(std::string("y\n"));
@@ -228,7 +228,7 @@ TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
        "see it there\n"},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     if (c.configuration) fresh.readable["/d\a.conf"] = c.configuration;
     fresh.input.then(std::string("y\n"));
     std::vector<const char*> argv = c.arguments;
@@ -240,7 +240,7 @@ TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
 
 TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
   for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     fresh.variables["NO_COLOR"] = value;
     fresh.input.then(std::string("y\n"));
     const char* argv[] = {"prog"};
@@ -257,7 +257,7 @@ TEST_F(RunFrameTest, AnEarlyEndIsToldOnStandardError) {
 
 TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
   for (bool errorsOnScreen : {false, true}) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     fresh.errorIsOutputTerminal = errorsOnScreen;
     fresh.files.reason = "No such file or directory";
     fresh.input.then(std::string("y\n"));
@@ -302,7 +302,7 @@ TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
       {"hang-up", {}, StopRequest{StopRequest::Kind::kHangUp}, kExitHangUp, 0},
   };
   for (const Case& c : cases) {
-    MemoryPlatform fresh;
+    MemoryHost fresh;
     fresh.input.then(c.input);
     std::vector<const char*> argv = c.arguments;
     argv.insert(argv.begin(), "prog");
@@ -311,7 +311,7 @@ TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
         << c.name;
     EXPECT_EQ(fresh.holds, c.holds) << c.name;
   }
-  MemoryPlatform failing;
+  MemoryHost failing;
   failing.input.then(std::string("y\n"));
   failing.files.fault =
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
@@ -347,7 +347,7 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
   };
   for (const Case& c : cases) {
     for (const char* stream : {"standard output", "standard error"}) {
-      MemoryPlatform fresh;
+      MemoryHost fresh;
       fresh.failedStream = StreamFailure{stream, "No space left on device"};
       fresh.input.then(c.input);
       std::vector<const char*> argv = c.arguments;
@@ -385,13 +385,13 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   EXPECT_TRUE(
       host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
       << host.error;
-  MemoryPlatform firstFails;
+  MemoryHost firstFails;
   firstFails.input.then(std::string("y\n"));
   firstFails.files.fault =
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 1, kPathNotFound};
   EXPECT_EQ(runMain(firstFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
   EXPECT_EQ(firstFails.error.find("was written"), std::string::npos) << "nothing was put in place";
-  MemoryPlatform closeFails;
+  MemoryHost closeFails;
   closeFails.input.then(std::string("y\n"));
   closeFails.files.fault =
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
@@ -399,7 +399,7 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   EXPECT_TRUE(
       closeFails.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
       << "a write fault on closing, the new file not in place: " << closeFails.error;
-  MemoryPlatform flushFails;
+  MemoryHost flushFails;
   flushFails.input.then(std::string("y\n"));
   DosError inPlace = kWriteFault;
   inPlace.inPlace = true;
@@ -413,6 +413,40 @@ TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
             std::string::npos)
       << flushFails.error;
   EXPECT_EQ(flushFails.files.files.count("/memory/SECOND"), 1U);
+}
+
+struct PolicyCase {
+  const char* streams;
+  bool inputIsTerminal;
+  bool outputIsTerminal;
+  bool errorIsOutputTerminal;
+  RunPolicy expected;
+};
+
+TEST(RunPolicyTest, EachCombinationOfTheStreamsGivesItsPolicy) {
+  // {lineFeedIsEnter, answersScripted, redrawable, errorsOnScreen}
+  const PolicyCase cases[] = {
+      {"one terminal for all three", true, true, true, {false, false, true, true}},
+      {"typed, drawn, errors elsewhere", true, true, false, {false, false, true, false}},
+      {"typed, a log out, errors on the keys'", true, false, true, {false, false, false, false}},
+      {"typed, a log out, errors elsewhere", true, false, false, {false, false, false, false}},
+      {"piped in, drawn, errors there", false, true, true, {true, true, true, true}},
+      {"piped in, drawn, errors elsewhere", false, true, false, {true, true, true, false}},
+      {"piped in, a log out, both on one device", false, false, true, {true, true, false, false}},
+      {"pipes all round", false, false, false, {true, true, false, false}},
+  };
+  for (const PolicyCase& c : cases) {
+    SCOPED_TRACE(c.streams);
+    HostRun run;
+    run.inputIsTerminal = c.inputIsTerminal;
+    run.outputIsTerminal = c.outputIsTerminal;
+    run.errorIsOutputTerminal = c.errorIsOutputTerminal;
+    RunPolicy policy = runPolicy(run);
+    EXPECT_EQ(policy.lineFeedIsEnter, c.expected.lineFeedIsEnter);
+    EXPECT_EQ(policy.answersScripted, c.expected.answersScripted);
+    EXPECT_EQ(policy.redrawable, c.expected.redrawable);
+    EXPECT_EQ(policy.errorsOnScreen, c.expected.errorsOnScreen);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "console/posix/signals.h"
 #include "console/replacement_name.h"
 #include "console/safe_text.h"
+#include "console/whole_file.h"
 
 namespace vx {
 

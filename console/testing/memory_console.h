@@ -225,8 +225,8 @@ std::optional<std::string> readDosFile(DosFileSystem& fileSystem, std::string_vi
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
 
-// A console of in-memory parts for one run of a dialogue, without the run
-// frame around it (MemoryPlatform is the host for that).
+// A console of in-memory parts for one run of a dialogue, without the whole
+// run around it (runMain; MemoryHost is the host for that).
 struct MemoryConsole {
   explicit MemoryConsole(int width = 80) : display(width) {}
 

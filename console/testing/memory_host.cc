@@ -4,20 +4,20 @@
 
 namespace vx {
 
-std::optional<std::string> MemoryPlatform::environment(std::string_view name) {
+std::optional<std::string> MemoryHost::environment(std::string_view name) {
   auto found = variables.find(name);
   if (found == variables.end()) return std::nullopt;
   return found->second;
 }
 
-std::optional<std::string> MemoryPlatform::readFile(const std::string& path, std::string& text) {
+std::optional<std::string> MemoryHost::readFile(const std::string& path, std::string& text) {
   auto found = readable.find(path);
   if (found == readable.end()) return "No such file or directory";
   text = found->second;
   return std::nullopt;
 }
 
-HostRun MemoryPlatform::start(bool noColorAsked) {
+HostRun MemoryHost::start(bool noColorAsked) {
   started = true;
   noColor = noColorAsked;
   HostRun run;
@@ -29,7 +29,7 @@ HostRun MemoryPlatform::start(bool noColorAsked) {
   return run;
 }
 
-int MemoryPlatform::exitStatus(const RunEnd& end) {
+int MemoryHost::exitStatus(const RunEnd& end) {
   endedWith = end.exitStatus;
   return end.exitStatus;
 }

@@ -1,5 +1,5 @@
 // The rest of an in-memory host: a whole Host whose environment, files read
-// and standard streams are strings, for runs of the frame in the test process.
+// and standard streams are strings, for whole runs (runMain) in the test process.
 #pragma once
 
 #include <map>
@@ -13,7 +13,7 @@
 
 namespace vx {
 
-class MemoryPlatform : public Host {
+class MemoryHost : public Host {
  public:
   std::optional<std::string> environment(std::string_view name) override;
   std::string homeDirectory() override { return home; }
@@ -44,7 +44,7 @@ class MemoryPlatform : public Host {
   MemoryInput input;
   MemoryDirectories files;  // the working directory /memory, as POSIX has it
 
-  // What the frame did.
+  // What the run did.
   bool started = false;  // the terminal taken over
   bool noColor = false;
   bool finished = false;

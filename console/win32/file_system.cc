@@ -7,6 +7,7 @@
 #include "console/path_text.h"
 #include "console/replacement_name.h"
 #include "console/safe_text.h"
+#include "console/whole_file.h"
 #include "console/win32/control.h"
 #include "console/win32/mappings.h"
 

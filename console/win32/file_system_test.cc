@@ -10,6 +10,7 @@
 
 #include "console/output_files.h"
 #include "console/testing/memory_console.h"
+#include "console/whole_file.h"
 #include "console/win32/mappings.h"
 
 namespace vx {

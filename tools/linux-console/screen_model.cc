@@ -175,7 +175,7 @@ std::string describe(const Run& run) {
   // its line ends turned to CR LF as the terminal's restored mode does.
   keys.readSent();
   int ownRows = keys.console().cursor().first - 1;
-  MemoryPlatform system;
+  MemoryHost system;
   reportRunEnd(system, run.program, end, true);
   for (char c : system.error) keys.console().feed(c == '\n' ? "\r\n" : std::string(1, c));
   keys.note();
