@@ -1,5 +1,5 @@
 #include "console/run_main.h"
-#include "generated/uplist/program_help.h"
+#include "generated/doc/quildrop_help.h"
 #include "uplist/upload_list.h"
 
 namespace {
