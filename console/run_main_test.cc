@@ -42,7 +42,7 @@ void outOnThreeDrives(Console& console) {
 constexpr ProgramInfo kTwoFiles = {"prog", "Usage: prog\n", "FIRST", nullptr};
 const char* const kProgramOnly[] = {"prog"};
 
-struct RunFrameTest : ::testing::Test {
+struct RunMainTest : ::testing::Test {
   int run(std::vector<const char*> arguments = {}) {
     arguments.insert(arguments.begin(), "prog");
     return runMain(host, kInfo, oneQuestion, static_cast<int>(arguments.size()), arguments.data());
@@ -51,7 +51,7 @@ struct RunFrameTest : ::testing::Test {
   MemoryHost host;
 };
 
-TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
+TEST_F(RunMainTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
   struct Case {
     const char* argument;
     int status;
@@ -77,7 +77,7 @@ TEST_F(RunFrameTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
   EXPECT_EQ(host.output.rfind("Usage: prog [--help]\n", 0), 0u) << host.output;
 }
 
-TEST_F(RunFrameTest, AnsweredRunWritesItsFileAndEndsWith0) {
+TEST_F(RunMainTest, AnsweredRunWritesItsFileAndEndsWith0) {
   host.input.then(std::string("yes\n"));
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(host.files.files["/memory/OUT"], "yes");
@@ -86,7 +86,7 @@ TEST_F(RunFrameTest, AnsweredRunWritesItsFileAndEndsWith0) {
   EXPECT_EQ(host.error, "");
 }
 
-TEST_F(RunFrameTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
+TEST_F(RunMainTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
   host.variables["VORTELIX_DOSBOX_CONF"] = "/conf/dosbox.conf";
   host.variables["VORTELIX_DRIVE_D"] = "/data";
   host.readable["/conf/dosbox.conf"] = "[autoexec]\nmount c ~/dos\nmount e games -t cdrom\n";
@@ -101,7 +101,7 @@ TEST_F(RunFrameTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
       << host.error;
 }
 
-TEST_F(RunFrameTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
+TEST_F(RunMainTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
   host.variables["VORTELIX_DOSBOX_CONF"] = "/missing.conf";
   host.readable["/mine.conf"] = "[autoexec]\nmount c /c\n";
   host.files.directories.insert("/c");
@@ -110,7 +110,7 @@ TEST_F(RunFrameTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
   EXPECT_EQ(host.files.files["/c/OUT"], "x");
 }
 
-TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
+TEST_F(RunMainTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
   struct Case {
     const char* text;  // nothing: the file is missing
     std::string error;
@@ -130,7 +130,7 @@ TEST_F(RunFrameTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
   }
 }
 
-TEST_F(RunFrameTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
+TEST_F(RunMainTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
   struct Case {
     const char* text;  // nothing: the file is missing
     bool fromVariable;
@@ -171,7 +171,7 @@ TEST_F(RunFrameTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
   }
 }
 
-TEST_F(RunFrameTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes) {
+TEST_F(RunMainTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes) {
   const std::pair<const char*, bool> cases[] = {
       {"/memory", false}, {"/memory/", false}, {"/", false},
       {"/MEMORY", true},  {"/Memory/", true},  {"/mem", true},
@@ -189,7 +189,7 @@ TEST_F(RunFrameTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes)
 
 // On a host whose names ignore case, a mount spelt in another case or with
 // the other separator holds the file all the same.
-TEST_F(RunFrameTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
+TEST_F(RunMainTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
   const std::pair<const char*, bool> cases[] = {
       {"C:\\memory", false}, {"c:\\MEMORY", false}, {"C:/Memory/", false},
       {"c:\\", false},       {"C:\\mem", true},
@@ -206,7 +206,7 @@ TEST_F(RunFrameTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
   }
 }
 
-TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
+TEST_F(RunMainTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
   struct Case {
     std::vector<const char*> arguments;
     const char* configuration;  // at "/d\a.conf", or nothing
@@ -238,7 +238,7 @@ TEST_F(RunFrameTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
   }
 }
 
-TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
+TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
   for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
     MemoryHost fresh;
     fresh.variables["NO_COLOR"] = value;
@@ -249,13 +249,13 @@ TEST_F(RunFrameTest, NoColorCountsOnlyWhenNotEmpty) {
   }
 }
 
-TEST_F(RunFrameTest, AnEarlyEndIsToldOnStandardError) {
+TEST_F(RunMainTest, AnEarlyEndIsToldOnStandardError) {
   EXPECT_EQ(run(), kExitFailure);
   EXPECT_EQ(host.error, "prog: the input ended before the last answer, at \"?\"\n");
   EXPECT_FALSE(host.files.files.count("/memory/OUT"));
 }
 
-TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
+TEST_F(RunMainTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
   for (bool errorsOnScreen : {false, true}) {
     MemoryHost fresh;
     fresh.errorIsOutputTerminal = errorsOnScreen;
@@ -275,7 +275,7 @@ TEST_F(RunFrameTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSame
   }
 }
 
-TEST_F(RunFrameTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
+TEST_F(RunMainTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
   host.input.then(std::string("ab")).then(StopRequest{StopRequest::Kind::kSignal, 15});
   EXPECT_EQ(run(), 143);
   EXPECT_EQ(host.endedWith, 143);
@@ -284,7 +284,7 @@ TEST_F(RunFrameTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
   EXPECT_EQ(host.error, "") << "a stop is not a failure";
 }
 
-TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
+TEST_F(RunMainTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
   struct Case {
     const char* name;
     std::vector<const char*> arguments;
@@ -322,7 +322,7 @@ TEST_F(RunFrameTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
 
 // Whatever a stream refused, the run went on; only a completed one changes
 // its status, and the line comes last, once.
-TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto1) {
+TEST_F(RunMainTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto1) {
   struct Case {
     const char* name;
     std::vector<const char*> arguments;
@@ -366,7 +366,7 @@ TEST_F(RunFrameTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto
 }
 
 // A new file that the host could not remove is named last, for the user to remove.
-TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
+TEST_F(RunMainTest, ANewFileLeftBehindIsNamedToBeRemoved) {
   host.input.then(std::string("y\n"));
   host.files.fault = MemoryFileSystem::Fault{MemoryFileSystem::Operation::kClose, 2, kWriteFault};
   host.files.leftBehind = {"/memory/.SECOND.k3x9q0ab"};
@@ -377,7 +377,7 @@ TEST_F(RunFrameTest, ANewFileLeftBehindIsNamedToBeRemoved) {
       << host.error;
 }
 
-TEST_F(RunFrameTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
+TEST_F(RunMainTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
   host.input.then(std::string("y\n"));
   host.files.fault =
       MemoryFileSystem::Fault{MemoryFileSystem::Operation::kCreate, 2, kPathNotFound};
