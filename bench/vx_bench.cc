@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue_script.h"
-#include "pty_session.h"
-#include "run_end.h"
-#include "scratch_directory.h"
-#include "wine_startup.h"
+#include "bench/wine_startup.h"
+#include "console/run_end.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

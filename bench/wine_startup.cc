@@ -1,4 +1,4 @@
-#include "wine_startup.h"
+#include "bench/wine_startup.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "run_end.h"
-#include "scratch_directory.h"
-#include "wine_setting.h"
+#include "console/run_end.h"
+#include "console/testing/scratch_directory.h"
+#include "console/testing/wine_setting.h"
 
 namespace vx {
 namespace {

@@ -1,16 +1,16 @@
-#include "config_dialogue.h"
+#include "config/config_dialogue.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "config_answers.h"
-#include "config_file.h"
-#include "config_questions.h"
-#include "protocol_menu.h"
-#include "questions.h"
-#include "startup_batch.h"
-#include "version.h"
+#include "config/config_answers.h"
+#include "config/config_file.h"
+#include "config/config_questions.h"
+#include "config/protocol_menu.h"
+#include "config/startup_batch.h"
+#include "console/questions.h"
+#include "generated/console/version.h"
 
 namespace vx {
 

@@ -2,7 +2,7 @@
 // the completion screen.
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 namespace vx {
 

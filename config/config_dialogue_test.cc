@@ -1,14 +1,14 @@
-#include "config_dialogue.h"
+#include "config/config_dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dialogue_script.h"
-#include "memory_console.h"
-#include "output_files.h"
-#include "run_end.h"
+#include "console/output_files.h"
+#include "console/run_end.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,12 +1,12 @@
-#include "config_file.h"
+#include "config/config_file.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "answer_fields.h"
-#include "config_questions.h"
-#include "number_text.h"
+#include "config/config_questions.h"
+#include "console/answer_fields.h"
+#include "console/number_text.h"
 
 namespace vx {
 

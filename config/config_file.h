@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "config_answers.h"
-#include "console.h"
+#include "config/config_answers.h"
+#include "console/console.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "config_file.h"
+#include "config/config_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "config_dialogue.h"
-#include "dialogue_script.h"
-#include "memory_console.h"
-#include "mutation.h"
-#include "run_end.h"
+#include "config/config_dialogue.h"
+#include "console/run_end.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/memory_console.h"
+#include "console/testing/mutation.h"
 
 namespace vx {
 namespace {

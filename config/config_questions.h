@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "config_answers.h"
-#include "questions.h"
+#include "config/config_answers.h"
+#include "console/questions.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
-#include "config_dialogue.h"
-#include "config_file.h"
-#include "host.h"
-#include "program_help.h"
+#include "config/config_dialogue.h"
+#include "config/config_file.h"
+#include "console/run_main.h"
+#include "generated/doc/vxconfig_help.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "protocol_menu.h"
+#include "config/protocol_menu.h"
 
 #include <algorithm>
 
-#include "config_questions.h"
-#include "questions.h"
+#include "config/config_questions.h"
+#include "console/questions.h"
 
 namespace vx {
 

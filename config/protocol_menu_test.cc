@@ -1,8 +1,8 @@
-#include "protocol_menu.h"
+#include "config/protocol_menu.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "startup_batch.h"
+#include "config/startup_batch.h"
 
 #include <string>
 #include <string_view>

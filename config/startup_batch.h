@@ -2,8 +2,8 @@
 // starts it. Everything comes from the program directory answer by position.
 #pragma once
 
-#include "config_answers.h"
-#include "console.h"
+#include "config/config_answers.h"
+#include "console/console.h"
 
 namespace vx {
 

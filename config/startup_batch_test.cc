@@ -1,10 +1,10 @@
-#include "startup_batch.h"
+#include "config/startup_batch.h"
 
 #include <gtest/gtest.h>
 
-#include "config_dialogue.h"
-#include "dialogue_script.h"
-#include "memory_console.h"
+#include "config/config_dialogue.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

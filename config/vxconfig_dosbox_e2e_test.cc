@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "dialogue_script.h"
-#include "dosbox_serial_cases.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/dosbox_serial_cases.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "dialogue_script.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
-#include "version.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
+#include "generated/console/version.h"
 
 namespace vx {
 namespace {

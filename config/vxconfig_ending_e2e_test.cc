@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "dialogue_script.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

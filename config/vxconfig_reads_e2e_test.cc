@@ -12,10 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue_script.h"
-#include "platform.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/platform.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
+#include "console/whole_file.h"
 
 namespace vx {
 namespace {

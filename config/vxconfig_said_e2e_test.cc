@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "dialogue_script.h"
-#include "dos_files.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/dos_files.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

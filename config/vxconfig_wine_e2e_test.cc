@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "dialogue_script.h"
-#include "pty_session.h"
-#include "wine_setting.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/wine_setting.h"
 
 namespace vx {
 namespace {
@@ -92,7 +92,7 @@ class VxconfigUnderWine : public ::testing::Test {
   // The program started with `arguments` by a parent named explorer.exe.
   PtySession::Options underExplorer(std::vector<std::string> arguments) {
     PtySession::Options options = options_;
-    options.arguments = {build_ + "/console/win32/stand_in/explorer.exe", program_};
+    options.arguments = {build_ + "/console/testing/stand_in/explorer.exe", program_};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     return options;
   }
@@ -313,8 +313,8 @@ TEST_F(VxconfigUnderWine, AHiddenBatchFileStaysHidden) {
 TEST_F(VxconfigUnderWine, ATargetHeldByAnotherProcessIsWaitedFor) {
   std::ofstream(work_ / "VORTELIX.CFG") << "old";
   PtySession::Options holding = options_;
-  holding.arguments = {build_ + "/console/win32/hold_file.exe", windowsName(work_ / "VORTELIX.CFG"),
-                       "600"};
+  holding.arguments = {build_ + "/console/testing/hold_file.exe",
+                       windowsName(work_ / "VORTELIX.CFG"), "600"};
   PtySession holder(wine_, holding);
   ASSERT_TRUE(holder.waitForText("held")) << holder.screenText();
   PipedRun run = runWithPipes(wine_, typed(typicalAnswers()), options_);

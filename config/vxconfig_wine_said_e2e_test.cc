@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pty_session.h"
-#include "wine_setting.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/wine_setting.h"
 
 namespace vx {
 namespace {

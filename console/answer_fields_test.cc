@@ -1,4 +1,4 @@
-#include "answer_fields.h"
+#include "console/answer_fields.h"
 
 #include <gtest/gtest.h>
 

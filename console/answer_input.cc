@@ -1,11 +1,11 @@
-#include "answer_input.h"
+#include "console/answer_input.h"
 
-#include "answer_fields.h"
-#include "failure.h"
-#include "failure_tables.h"
-#include "host_keys.h"
-#include "run_end.h"
-#include "safe_text.h"
+#include "console/answer_fields.h"
+#include "console/failure.h"
+#include "console/host_keys.h"
+#include "console/run_end.h"
+#include "console/safe_text.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "failure.h"
-#include "platform.h"
-#include "run_notes.h"
-#include "screen.h"
+#include "console/failure.h"
+#include "console/platform.h"
+#include "console/run_notes.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,13 +1,13 @@
-#include "answer_input.h"
+#include "console/answer_input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "failure.h"
-#include "memory_console.h"
-#include "run_end.h"
+#include "console/failure.h"
+#include "console/run_end.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "ascii.h"
+#include "console/ascii.h"
 
 #include <gtest/gtest.h>
 

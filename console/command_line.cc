@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "console/command_line.h"
 
 #include <getopt.h>
 
@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "run_end.h"
-#include "safe_text.h"
-#include "version.h"
+#include "console/run_end.h"
+#include "console/safe_text.h"
+#include "generated/console/version.h"
 
 namespace vx {
 
@@ -119,7 +119,8 @@ std::optional<int> handleCommandLine(int argc, const char* const* argv, const Pr
       }
     }
   }
-  if (optind < argc) return usageError(system, info, "extra operand " + argumentQuoted(arguments[optind]));
+  if (optind < argc)
+    return usageError(system, info, "extra operand " + argumentQuoted(arguments[optind]));
   return std::nullopt;
 }
 

@@ -1,12 +1,12 @@
-#include "command_line.h"
+#include "console/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "memory_platform.h"
-#include "run_end.h"
-#include "version.h"
+#include "console/run_end.h"
+#include "console/testing/memory_host.h"
+#include "generated/console/version.h"
 
 namespace vx {
 namespace {
@@ -70,7 +70,7 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
     argv.insert(argv.begin(), "prog");
     std::string shown;
     for (const char* a : c.arguments) shown += std::string(a) + ' ';
-    MemoryPlatform host;
+    MemoryHost host;
     host.slashHelp = c.slashHelp;
     CommandLine options;
     EXPECT_EQ(handleCommandLine(static_cast<int>(argv.size()), argv.data(), kInfo, options, host),

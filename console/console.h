@@ -2,12 +2,12 @@
 // and the output files, on one host.
 #pragma once
 
-#include "answer_input.h"
-#include "host_keys.h"
-#include "output_files.h"
-#include "platform.h"
-#include "run_notes.h"
-#include "screen.h"
+#include "console/answer_input.h"
+#include "console/host_keys.h"
+#include "console/output_files.h"
+#include "console/platform.h"
+#include "console/run_notes.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,10 +1,10 @@
-#include "dos_path.h"
+#include "console/dos_path.h"
 
 #include <cstddef>
 
-#include "ascii.h"
-#include "path_text.h"
-#include "safe_text.h"
+#include "console/ascii.h"
+#include "console/path_text.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "drive_map.h"
-#include "platform.h"
+#include "console/drive_map.h"
+#include "console/platform.h"
 
 namespace vx {
 

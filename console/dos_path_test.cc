@@ -1,11 +1,11 @@
-#include "dos_path.h"
+#include "console/dos_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

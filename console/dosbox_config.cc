@@ -1,13 +1,13 @@
-#include "dosbox_config.h"
+#include "console/dosbox_config.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "ascii.h"
-#include "path_text.h"
-#include "run_notes.h"
-#include "safe_text.h"
+#include "console/ascii.h"
+#include "console/path_text.h"
+#include "console/run_notes.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

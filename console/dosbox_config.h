@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "platform.h"
+#include "console/command_line.h"
+#include "console/platform.h"
 
 namespace vx {
 

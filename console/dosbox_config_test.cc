@@ -1,11 +1,11 @@
-#include "dosbox_config.h"
+#include "console/dosbox_config.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dosbox_serial_cases.h"
+#include "console/testing/dosbox_serial_cases.h"
 
 namespace vx {
 namespace {

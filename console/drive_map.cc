@@ -1,8 +1,8 @@
-#include "drive_map.h"
+#include "console/drive_map.h"
 
-#include "path_text.h"
-#include "run_notes.h"
-#include "safe_text.h"
+#include "console/path_text.h"
+#include "console/run_notes.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "dosbox_config.h"
-#include "platform.h"
+#include "console/dosbox_config.h"
+#include "console/platform.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
-#include "drive_map.h"
+#include "console/drive_map.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_platform.h"
+#include "console/testing/memory_host.h"
 
 namespace vx {
 namespace {
@@ -12,7 +12,7 @@ TEST(DriveMap, DriveVariablesWinOverTheMounts) {
   mounts.file = "/conf/dosbox.conf";
   mounts.drives[4] = Mount{"/d", MountKind::kWriteProtected, 3, "/d"};
   mounts.drives[5] = Mount{"/work", MountKind::kDirectory, 4, "/work"};
-  MemoryPlatform host;
+  MemoryHost host;
   host.variables["VORTELIX_DRIVE_E"] = "/work";
   host.variables["VORTELIX_DRIVE_G"] = "";  // empty is unset
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
@@ -33,7 +33,7 @@ TEST(DriveMap, RefusalsOfProtectedDrivesAndImages) {
   mounts.fromEnvironment = true;
   mounts.drives[0] = Mount{"/floppy", MountKind::kWriteProtected, 2, "/floppy"};
   mounts.drives[3] = Mount{"/disk.img", MountKind::kImage, 7, "disk.img"};
-  MemoryPlatform host;
+  MemoryHost host;
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
   EXPECT_EQ(drives.refusal(0), kWriteProtected);
   EXPECT_EQ(drives.refusal(3), kDriveNotReady);
@@ -57,7 +57,7 @@ TEST(DriveMap, TheMountLineBehindADriveAndWhatDosboxMakesOfQuotesAndVariables) {
     DosboxMounts mounts;
     mounts.file = "/c.conf";
     mounts.drives[2] = Mount{std::string("/conf/") + written, MountKind::kDirectory, 3, written};
-    MemoryPlatform host;
+    MemoryHost host;
     DriveMap drives = DriveMap::fromEnvironment(mounts, host);
     std::string origin = std::string("drive C is \"") + written + "\" from line 3 of /c.conf";
     if (hinted) origin += "; DOSBox takes only \" as a quote and expands no variables";

@@ -1,14 +1,14 @@
-#include "failure.h"
+#include "console/failure.h"
 
 #include <cfenv>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
-#include "failure_tables.h"
-#include "number_text.h"
-#include "path_text.h"
-#include "platform.h"
+#include "console/number_text.h"
+#include "console/path_text.h"
+#include "console/platform.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 

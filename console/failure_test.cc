@@ -1,4 +1,4 @@
-#include "failure.h"
+#include "console/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <functional>
 #include <set>
 
-#include "failure_tables.h"
-#include "memory_console.h"
-#include "output_files.h"
-#include "program.h"
+#include "console/output_files.h"
+#include "console/program.h"
+#include "console/testing/memory_console.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 namespace {

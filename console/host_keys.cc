@@ -1,6 +1,6 @@
-#include "host_keys.h"
+#include "console/host_keys.h"
 
-#include "run_end.h"
+#include "console/run_end.h"
 
 namespace vx {
 

@@ -5,8 +5,8 @@
 #include <deque>
 #include <optional>
 
-#include "key_decoder.h"
-#include "platform.h"
+#include "console/key_decoder.h"
+#include "console/platform.h"
 
 namespace vx {
 

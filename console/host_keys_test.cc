@@ -1,9 +1,9 @@
-#include "host_keys.h"
+#include "console/host_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "memory_platform.h"
-#include "run_end.h"
+#include "console/run_end.h"
+#include "console/testing/memory_host.h"
 
 namespace vx {
 namespace {

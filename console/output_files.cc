@@ -1,14 +1,14 @@
-#include "output_files.h"
+#include "console/output_files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "ascii.h"
-#include "failure.h"
-#include "failure_tables.h"
-#include "number_text.h"
-#include "safe_text.h"
+#include "console/ascii.h"
+#include "console/failure.h"
+#include "console/number_text.h"
+#include "console/safe_text.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 

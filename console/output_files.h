@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dos_path.h"
-#include "failure.h"
-#include "platform.h"
-#include "run_notes.h"
-#include "screen.h"
+#include "console/dos_path.h"
+#include "console/failure.h"
+#include "console/platform.h"
+#include "console/run_notes.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,11 +1,11 @@
-#include "output_files.h"
+#include "console/output_files.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "failure.h"
-#include "memory_console.h"
+#include "console/failure.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

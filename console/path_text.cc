@@ -1,4 +1,4 @@
-#include "path_text.h"
+#include "console/path_text.h"
 
 namespace vx {
 

@@ -1,4 +1,4 @@
-#include "plain_text_display.h"
+#include "console/plain_text_display.h"
 
 namespace vx {
 

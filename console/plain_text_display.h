@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform.h"
-#include "screen.h"
+#include "console/platform.h"
+#include "console/screen.h"
 
 namespace vx {
 

@@ -1,10 +1,10 @@
-#include "plain_text_display.h"
+#include "console/plain_text_display.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

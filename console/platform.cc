@@ -1,6 +1,7 @@
-#include "platform.h"
+#include "console/platform.h"
 
-#include "safe_text.h"
+#include "console/safe_text.h"
+#include "console/whole_file.h"
 
 namespace vx {
 
@@ -24,8 +25,7 @@ std::string reasonOf(const FileError& error) {
     case FileError::Fact::kDevice: return "it is a device, not a file";
     case FileError::Fact::kFifoWithoutWriter:
       return "it is a FIFO that no process has open for writing";
-    case FileError::Fact::kTooLarge:
-      return "it holds more than " + std::to_string(kMaxWholeFileBytes) + " bytes";
+    case FileError::Fact::kTooLarge: return wholeFileTooLarge();
   }
   return error.words;
 }

@@ -270,19 +270,6 @@ class FileSystem {
   virtual std::vector<std::string> takeLeftBehind() = 0;
 };
 
-// The most that a file read whole may hold; one that holds more is refused.
-inline constexpr size_t kMaxWholeFileBytes = 1048576;
-
-// Adds `piece`, read of a file taken whole, to `bytes`. Beyond
-// kMaxWholeFileBytes the bytes are dropped and the answer is false: reading
-// should stop there, one byte past the limit, refused as FileError::kTooLarge.
-inline bool takeWithinTheLimit(std::string& bytes, std::string_view piece) {
-  bytes.append(piece);
-  if (bytes.size() <= kMaxWholeFileBytes) return true;
-  bytes.clear();
-  return false;
-}
-
 // A standard stream that refused a write: "standard output" or "standard
 // error", and the system's words for why.
 struct StreamFailure {
@@ -325,7 +312,7 @@ class System {
 
 // The parts of one run on a host, owned by the host, and the facts about its
 // standard streams that the core decides the run's behaviour from
-// (run_policy.h): the hosts report them, each in its own terms.
+// (runPolicy in run_main.h): the hosts report them, each in its own terms.
 struct HostRun {
   Display* display = nullptr;
   InputPort* input = nullptr;

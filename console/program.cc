@@ -1,10 +1,10 @@
-#include "program.h"
+#include "console/program.h"
 
 #include <memory>
 #include <new>
 
-#include "failure.h"
-#include "failure_tables.h"
+#include "console/failure.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 

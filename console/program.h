@@ -2,8 +2,8 @@
 // its end is told.
 #pragma once
 
-#include "console.h"
-#include "run_end.h"
+#include "console/console.h"
+#include "console/run_end.h"
 
 namespace vx {
 

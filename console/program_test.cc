@@ -1,13 +1,13 @@
-#include "program.h"
+#include "console/program.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <new>
 
-#include "failure.h"
-#include "memory_console.h"
-#include "run_end.h"
+#include "console/failure.h"
+#include "console/run_end.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,7 +1,7 @@
-#include "questions.h"
+#include "console/questions.h"
 
-#include "answer_fields.h"
-#include "ascii.h"
+#include "console/answer_fields.h"
+#include "console/ascii.h"
 
 namespace vx {
 

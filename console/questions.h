@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "answer_input.h"
-#include "failure.h"
-#include "screen.h"
+#include "console/answer_input.h"
+#include "console/failure.h"
+#include "console/screen.h"
 
 namespace vx {
 

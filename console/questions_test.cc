@@ -1,10 +1,10 @@
-#include "questions.h"
+#include "console/questions.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "replacement_name.h"
+#include "console/replacement_name.h"
 
 #include <string>
 

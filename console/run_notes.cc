@@ -1,8 +1,8 @@
-#include "run_notes.h"
+#include "console/run_notes.h"
 
 #include <utility>
 
-#include "safe_text.h"
+#include "console/safe_text.h"
 
 namespace vx {
 

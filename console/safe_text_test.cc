@@ -1,4 +1,4 @@
-#include "safe_text.h"
+#include "console/safe_text.h"
 
 #include <gtest/gtest.h>
 

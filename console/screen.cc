@@ -1,12 +1,12 @@
-#include "screen.h"
+#include "console/screen.h"
 
 #include <cmath>
 
-#include "failure.h"
-#include "failure_tables.h"
-#include "host_keys.h"
-#include "number_text.h"
-#include "run_end.h"
+#include "console/failure.h"
+#include "console/host_keys.h"
+#include "console/number_text.h"
+#include "console/run_end.h"
+#include "generated/console/failure_tables.h"
 
 namespace vx {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "memory_console.h"
-#include "output_files.h"
-#include "run_end.h"
+#include "console/output_files.h"
+#include "console/run_end.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 

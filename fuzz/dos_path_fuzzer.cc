@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dos_path.h"
-#include "posix_file_system.h"
+#include "console/dos_path.h"
+#include "console/posix/file_system.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosbox_config.h"
+#include "console/dosbox_config.h"
 
 namespace {
 

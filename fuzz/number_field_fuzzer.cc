@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "answer_fields.h"
-#include "reference_number.h"
+#include "console/answer_fields.h"
+#include "fuzz/reference_number.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);

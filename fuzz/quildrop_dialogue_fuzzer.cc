@@ -3,9 +3,9 @@
 // --answers can read it back.
 #include <string>
 
-#include "dialogue_fuzz.h"
-#include "run_end.h"
-#include "upload_list.h"
+#include "console/run_end.h"
+#include "fuzz/dialogue_fuzz.h"
+#include "uplist/upload_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vx::FuzzRun run = vx::runWithKeys(vx::runUploadListDialogue, data, size);

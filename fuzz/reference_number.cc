@@ -1,4 +1,4 @@
-#include "reference_number.h"
+#include "fuzz/reference_number.h"
 
 #include <algorithm>
 #include <cmath>

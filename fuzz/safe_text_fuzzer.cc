@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "safe_text.h"
+#include "console/safe_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "answer_fields.h"
+#include "console/answer_fields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An answer line holds at most 255 characters of codes 32 to 126.

@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "config_dialogue.h"
-#include "config_file.h"
-#include "dialogue_fuzz.h"
-#include "run_end.h"
+#include "config/config_dialogue.h"
+#include "config/config_file.h"
+#include "console/run_end.h"
+#include "fuzz/dialogue_fuzz.h"
 
 namespace {
 

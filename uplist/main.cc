@@ -1,6 +1,6 @@
-#include "host.h"
-#include "program_help.h"
-#include "upload_list.h"
+#include "console/run_main.h"
+#include "generated/doc/quildrop_help.h"
+#include "uplist/upload_list.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "as_nobody.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/testing/as_nobody.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

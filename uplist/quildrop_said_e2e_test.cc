@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "dos_files.h"
-#include "pty_session.h"
-#include "scratch_directory.h"
+#include "console/testing/dos_files.h"
+#include "console/testing/pty_session.h"
+#include "console/testing/scratch_directory.h"
 
 namespace vx {
 namespace {

@@ -1,10 +1,10 @@
-#include "upload_list.h"
+#include "uplist/upload_list.h"
 
 #include <array>
 #include <string>
 
-#include "answer_fields.h"
-#include "questions.h"
+#include "console/answer_fields.h"
+#include "console/questions.h"
 
 namespace vx {
 

@@ -1,13 +1,13 @@
-#include "upload_list.h"
+#include "uplist/upload_list.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "memory_console.h"
-#include "mutation.h"
-#include "run_end.h"
+#include "console/run_end.h"
+#include "console/testing/memory_console.h"
+#include "console/testing/mutation.h"
 
 namespace vx {
 namespace {

@@ -1,5 +1,3 @@
-#include "host.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +12,14 @@
 #include <optional>
 #include <string>
 
-#include "host_paths.h"
-#include "plain_text_display.h"
-#include "posix_file_system.h"
-#include "posix_input.h"
-#include "posix_terminal.h"
-#include "run_end.h"
-#include "run_frame.h"
-#include "signals.h"
+#include "console/plain_text_display.h"
+#include "console/posix/display.h"
+#include "console/posix/file_system.h"
+#include "console/posix/input.h"
+#include "console/posix/paths.h"
+#include "console/posix/signals.h"
+#include "console/run_end.h"
+#include "console/run_main.h"
 
 namespace vx {
 

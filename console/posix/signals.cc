@@ -1,4 +1,4 @@
-#include "signals.h"
+#include "console/posix/signals.h"
 
 #include <unistd.h>
 

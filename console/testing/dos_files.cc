@@ -1,6 +1,6 @@
-#include "dos_files.h"
+#include "console/testing/dos_files.h"
 
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 namespace vx {
 

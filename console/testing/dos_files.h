@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "dos_path.h"
-#include "drive_map.h"
-#include "posix_file_system.h"
+#include "console/dos_path.h"
+#include "console/drive_map.h"
+#include "console/posix/file_system.h"
 
 namespace vx {
 

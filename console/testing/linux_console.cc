@@ -1,4 +1,4 @@
-#include "linux_console.h"
+#include "console/testing/linux_console.h"
 
 #include <algorithm>
 #include <cstdlib>

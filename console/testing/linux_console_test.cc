@@ -1,6 +1,6 @@
 // The reader's rules, on hand-written bytes: the intensity that 90 to 97
 // leave behind is what the other terminals in the tests do not show.
-#include "linux_console.h"
+#include "console/testing/linux_console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "memory_console.h"
+#include "console/testing/memory_console.h"
 
 #include <algorithm>
 
-#include "ascii.h"
-#include "failure.h"
-#include "output_files.h"
-#include "run_end.h"
+#include "console/ascii.h"
+#include "console/failure.h"
+#include "console/output_files.h"
+#include "console/run_end.h"
 
 namespace vx {
 

@@ -15,12 +15,12 @@
 #include <variant>
 #include <vector>
 
-#include "console.h"
-#include "dos_path.h"
-#include "host_keys.h"
-#include "platform.h"
-#include "program.h"
-#include "screen.h"
+#include "console/console.h"
+#include "console/dos_path.h"
+#include "console/host_keys.h"
+#include "console/platform.h"
+#include "console/program.h"
+#include "console/screen.h"
 
 namespace vx {
 
@@ -220,8 +220,8 @@ std::optional<std::string> readDosFile(DriveFileSystem& fileSystem, std::string_
 // The characters of row r of the grid, every column.
 std::string rowText(const ScreenState& screen, int r);
 
-// A console of in-memory parts for one run of a dialogue, without the run
-// frame around it (MemoryPlatform is the host for that).
+// A console of in-memory parts for one run of a dialogue, without the whole
+// run around it (runMain; MemoryHost is the host for that).
 struct MemoryConsole {
   explicit MemoryConsole(int width = 80) : display(width) {}
 

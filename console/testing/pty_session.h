@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "linux_console.h"
+#include "console/testing/linux_console.h"
 
 struct VTerm;
 struct VTermScreen;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "pty_session.h"
+#include "console/testing/pty_session.h"
 
 namespace vx {
 

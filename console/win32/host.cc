@@ -1,5 +1,3 @@
-#include "host.h"
-
 #include <windows.h>
 // After windows.h, which it needs.
 #include <tlhelp32.h>
@@ -7,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "plain_text_display.h"
-#include "run_end.h"
-#include "run_frame.h"
-#include "win32_control.h"
-#include "win32_display.h"
-#include "win32_file_system.h"
-#include "win32_input.h"
-#include "win32_mappings.h"
+#include "console/plain_text_display.h"
+#include "console/run_end.h"
+#include "console/run_main.h"
+#include "console/win32/control.h"
+#include "console/win32/display.h"
+#include "console/win32/file_system.h"
+#include "console/win32/input.h"
+#include "console/win32/mappings.h"
 
 namespace vx {
 

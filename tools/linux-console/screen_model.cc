@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "config_dialogue.h"
-#include "console.h"
-#include "dialogue_script.h"
-#include "linux_console.h"
-#include "memory_console.h"
-#include "memory_platform.h"
-#include "posix_terminal.h"
-#include "program.h"
-#include "upload_list.h"
+#include "config/config_dialogue.h"
+#include "console/console.h"
+#include "console/posix/display.h"
+#include "console/program.h"
+#include "console/testing/dialogue_script.h"
+#include "console/testing/linux_console.h"
+#include "console/testing/memory_console.h"
+#include "console/testing/memory_host.h"
+#include "uplist/upload_list.h"
 
 namespace vx {
 namespace {
@@ -175,7 +175,7 @@ std::string describe(const Run& run) {
   // its line ends turned to CR LF as the terminal's restored mode does.
   keys.readSent();
   int ownRows = keys.console().cursor().first - 1;
-  MemoryPlatform system;
+  MemoryHost system;
   reportRunEnd(system, run.program, end, true);
   for (char c : system.error) keys.console().feed(c == '\n' ? "\r\n" : std::string(1, c));
   keys.note();

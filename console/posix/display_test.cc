@@ -1,0 +1,348 @@
+// The terminal display's bytes, read back through a terminal emulator and by
+// the Linux console's rules.
+#include "console/posix/display.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "console/answer_input.h"
+#include "console/screen.h"
+#include "console/testing/linux_console.h"
+#include "console/testing/memory_console.h"
+
+namespace vx {
+namespace {
+
+// A pipe for the display to write to, as a terminal of 24 rows of 80.
+struct Pipe {
+  Pipe() {
+    if (pipe2(fds, O_NONBLOCK) != 0) fds[0] = fds[1] = -1;
+  }
+  ~Pipe() {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  int fds[2];
+};
+
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(pipe_.fds[0], 0);
+    vterm_set_utf8(vterm_, 0);
+    vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
+  }
+  void TearDown() override { vterm_free(vterm_); }
+  // What the display sent since the last call, also fed to the emulator.
+  std::string sent() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe_.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    vterm_input_write(vterm_, bytes.data(), bytes.size());
+    console_.feed(bytes);
+    return bytes;
+  }
+  VTermScreenCell cell(int row, int column) {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(vterm_obtain_screen(vterm_), VTermPos{row - 1, column - 1}, &c);
+    return c;
+  }
+
+  Pipe pipe_;
+  VTerm* vterm_ = vterm_new(25, 80);
+  LinuxConsoleReader console_{25, 80};
+  TerminalDisplay display_{pipe_.fds[1], false};
+  MemoryInput keys_;
+  HostKeys keyQueue_{keys_, {}, nullptr};
+  Screen screen_{display_, keyQueue_};
+};
+
+TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
+  screen_.openScreen();
+  screen_.clearScreen();
+  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {10, "c"}, {10, "d"}};
+  for (auto [colour, text] : writes) {
+    screen_.setTextColour(colour);
+    screen_.printText(text);
+  }
+  std::string bytes = sent();
+  struct Expected {
+    int column, foreground;
+    bool blink;
+  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 10, false}, {4, 10, false}};
+  for (auto [column, foreground, blink] : cells) {
+    VTermScreenCell c = cell(1, column);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << column;
+    EXPECT_EQ(c.fg.indexed.idx, foreground) << column;
+    EXPECT_EQ(c.bg.indexed.idx, 0) << column;
+    EXPECT_EQ(c.attrs.blink != 0, blink) << column;
+  }
+  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[92;25mcd"), std::string::npos)
+      << "blink on; green and blink off; nothing for the same colour again";
+}
+
+// Every cell of row 1 as the grid holds it, in the emulator and on the Linux
+// console, where a bright colour left on would show a dark one bright.
+TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
+  constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  screen_.openScreen();
+  screen_.clearScreen();
+  // Yellow, bright white, grey, yellow and back; blinking white, dark red.
+  const int colours[] = {14, 15, 7, 14, 7, 31, 4, 12, 2};
+  for (int colour : colours) {
+    screen_.setTextColour(colour);
+    screen_.printText("ab");
+  }
+  std::string bytes = sent();
+  for (int column = 1; column <= 2 * static_cast<int>(std::size(colours)); ++column) {
+    uint8_t attribute = screen_.state().cell(1, column).attribute;
+    int foreground = attribute & 0x0f;
+    const LinuxConsoleReader::Shown& shown = console_.cell(1, column);
+    EXPECT_EQ(shown.foreground, foreground) << column << " in " << bytes;
+    EXPECT_EQ(shown.background, 0) << column;
+    EXPECT_EQ(shown.blink, (attribute & 0x80) != 0) << column;
+    VTermScreenCell c = cell(1, column);
+    EXPECT_EQ(c.fg.indexed.idx, kAnsi[foreground]) << column;
+    EXPECT_EQ(c.attrs.blink != 0, (attribute & 0x80) != 0) << column;
+  }
+  EXPECT_TRUE(console_.unknown().empty());
+  EXPECT_NE(bytes.find("ab\x1b[22;37mab"), std::string::npos) << "white to grey: 22 is shorter";
+  EXPECT_NE(bytes.find("ab\x1b[0;31;40mab"), std::string::npos)
+      << "blinking white to red: starting afresh is shorter than 22;31;25";
+}
+
+size_t count(const std::string& bytes, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(TerminalDisplayTest, CursorVisibilityIsSentOnlyWhenTheProgramWaits) {
+  constexpr std::string_view kShow = "\x1b[?25h", kHide = "\x1b[?25l";
+  AnswerInput input(screen_, keyQueue_);
+  screen_.openScreen();
+  EXPECT_EQ(count(sent(), kHide), 1u) << "hidden while the screen is drawn";
+  keys_.type("1\r2\r");
+  input.askText("first: ");
+  input.askText("second: ");
+  std::string asking = sent();
+  EXPECT_EQ(count(asking, kShow), 1u) << "shown at the first wait, and left so: " << asking;
+  EXPECT_EQ(count(asking, kHide), 0u);
+  EXPECT_LT(asking.find(kShow), asking.find('1')) << "before the first key is awaited";
+  screen_.settle();  // slow work ahead, with the cursor hidden as after an answer
+  EXPECT_EQ(sent(), kHide);
+}
+
+// Keys that read what the display sent at each wait and note where the
+// cursor's colour on the Linux console is not the grid's colour under it.
+class ConsoleWatchingKeys : public MemoryInput {
+ public:
+  ConsoleWatchingKeys(int fd, LinuxConsoleReader& console) : fd_(fd), console_(console) {}
+  void readSent() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      console_.feed({buffer, static_cast<size_t>(n)});
+  }
+  Wait wait(int timeoutMs) override {
+    readSent();
+    const ScreenState& grid = screen->state();
+    ++waits;
+    std::pair<int, int> at{grid.cursorRow, grid.cursorColumn};
+    int wanted = grid.cell(at.first, at.second).attribute & 0x0f;
+    int shown = console_.cursorCell().foreground;
+    if (console_.cursor() != at || !console_.cursorVisible() || shown != wanted) {
+      mismatches.push_back("wait " + std::to_string(waits) + " at row " + std::to_string(at.first) +
+                           ", column " + std::to_string(at.second) + ": the cursor shows " +
+                           std::to_string(shown) + ", the grid has " + std::to_string(wanted));
+    }
+    return MemoryInput::wait(timeoutMs);
+  }
+  const Screen* screen = nullptr;
+  int waits = 0;
+  std::vector<std::string> mismatches;
+
+ private:
+  int fd_;
+  LinuxConsoleReader& console_;
+};
+
+// Questions on screens cleared in grey or in yellow, answers typed, erased
+// and refused until the rows scroll: at every wait the cursor on the Linux
+// console has the colour the grid gives its cell, as an echoed character would.
+TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
+  struct Case {
+    const char* name;
+    bool yellowBeforeClearing;
+    int questions;      // each answered wrong once, then right
+    const char* wrong;  // typed with Backspace (8) and Esc (27)
+  } cases[] = {
+      {"cleared in grey, then yellow", false, 3,
+       "12\b3\x1b"
+       "4"},
+      {"cleared in yellow: brown blanks", true, 3, "1\b\b22"},
+      {"grey rows, then yellow rows scrolled in", false, 16, "x"},
+      {"cleared in yellow, scrolled", true, 16, "y\x1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe pipe;
+    ASSERT_GE(pipe.fds[0], 0);
+    LinuxConsoleReader console(25, 80);
+    TerminalDisplay display(pipe.fds[1], false, true);
+    ConsoleWatchingKeys keys(pipe.fds[0], console);
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
+    keys.screen = &screen;
+    AnswerInput input(screen, keyQueue);
+    screen.openScreen();
+    if (c.yellowBeforeClearing) screen.setTextColour(14);
+    screen.clearScreen();
+    screen.setTextColour(14);
+    for (int q = 1; q <= c.questions; ++q) {
+      keys.type(std::string(c.wrong) + "\r" + std::to_string(q) + "\r");
+      std::string prompt = "Question " + std::to_string(q) + ": ";
+      while (input.askText(prompt) != std::to_string(q)) input.refuseLastAnswer();
+    }
+    screen.closeScreen();
+    keys.readSent();
+    for (const std::string& m : keys.mismatches) ADD_FAILURE() << m;
+    EXPECT_GT(keys.waits, 4 * c.questions);
+    EXPECT_TRUE(console.unknown().empty());
+    EXPECT_EQ(console.cursorCell().foreground,
+              console.cell(console.cursor().first, console.cursor().second).foreground)
+        << "the console's default cursor type at the end";
+  }
+}
+
+// Only the Linux console is sent its cursor types, and never without colour.
+TEST(TerminalDisplayOnTheLinuxConsole, CursorTypeOnlyWhereItIsUnderstood) {
+  const struct {
+    bool noColor, linuxConsole, sent;
+  } cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (auto [noColor, linuxConsole, sent] : cases) {
+    Pipe pipe;
+    ASSERT_GE(pipe.fds[0], 0);
+    TerminalDisplay display(pipe.fds[1], noColor, linuxConsole);
+    MemoryInput keys;
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
+    AnswerInput input(screen, keyQueue);
+    screen.openScreen();
+    screen.setTextColour(14);
+    screen.clearScreen();
+    keys.type("a\r");
+    input.askText("Question: ");
+    screen.closeScreen();
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    std::string_view ending = "\x1b[?0c";
+    EXPECT_EQ(bytes.find("\x1b[?18;0;8c") != std::string::npos, sent) << noColor << linuxConsole;
+    EXPECT_EQ(bytes.find(ending, bytes.rfind("\x1b[?25h")) != std::string::npos, sent)
+        << "the default type given back at the end: " << noColor << linuxConsole;
+  }
+}
+
+// A display on a pseudo-terminal of a given size, its bytes read back.
+class ShortTerminalView : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(GetParam());
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);  // as the keys leave it
+    tcsetattr(slave_, TCSANOW, &raw);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    display_ = std::make_unique<TerminalDisplay>(slave_, false);
+    screen_ = std::make_unique<Screen>(*display_, keys_);
+    screen_->openScreen();
+    screen_->setCursorVisible(true);
+  }
+  void TearDown() override {
+    close(master_);
+    close(slave_);
+  }
+  void resize(int rows) {
+    read();
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    terminal_ = std::make_unique<LinuxConsoleReader>(rows, 80);
+    display_->repaint();
+  }
+  void read() {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
+      terminal_->feed({buffer, static_cast<size_t>(n)});
+  }
+  // The window shows the grid's rows from viewTop down, the cursor on its row.
+  void expectView(int rows, const std::string& step) {
+    screen_->settle();
+    read();
+    const ScreenState& grid = screen_->state();
+    int top = std::max(1, grid.cursorRow - rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(terminal_->cell(r, c).character, grid.cell(top + r - 1, c).character)
+            << step << ": window row " << r << ", column " << c;
+      }
+    }
+    EXPECT_EQ(terminal_->cursor(), std::make_pair(grid.cursorRow - top + 1, +grid.cursorColumn))
+        << step;
+    EXPECT_TRUE(terminal_->unknown().empty()) << step;
+  }
+  void lines(int from, int to) {
+    for (int n = from; n <= to; ++n) {
+      screen_->printText("line " + std::to_string(n));
+      screen_->newLine();
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<LinuxConsoleReader> terminal_ =
+      std::make_unique<LinuxConsoleReader>(GetParam(), 80);
+  std::unique_ptr<TerminalDisplay> display_;
+  MemoryInput input_;
+  HostKeys keys_{input_, {}, nullptr};
+  std::unique_ptr<Screen> screen_;
+};
+
+TEST_P(ShortTerminalView, FollowsTheCursorRow) {
+  int rows = GetParam();
+  screen_->clearScreen();
+  lines(1, rows - 2);
+  expectView(rows, "the top rows, the cursor in sight");
+  lines(rows - 1, rows + 3);
+  expectView(rows, "the cursor below the window: the view moves down");
+  lines(rows + 4, 40);
+  expectView(rows, "the text area scrolled");
+  screen_->printText(std::string(80, 'x'));
+  for (int i = 0; i < 3; ++i) screen_->cursorBack();
+  expectView(rows, "back onto the row above: the view moves up");
+  resize(rows / 2);
+  expectView(rows / 2, "a smaller window");
+  resize(30);
+  expectView(24, "a window of the whole text area");
+  resize(rows);
+  screen_->clearScreen();
+  screen_->printText("top");
+  expectView(rows, "cleared: the view at the top again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShortTerminalView, ::testing::Values(20, 12));
+
+}  // namespace
+}  // namespace vx

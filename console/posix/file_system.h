@@ -1,0 +1,109 @@
+// Files on the host by host paths, each write one system call. A regular
+// file is replaced whole: the bytes go to a new file beside it, which is put
+// on the disk and renamed over the name, all in the directory the path walk
+// opened. A device or FIFO of that name is written in place, without waiting
+// for it.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/platform.h"
+#include "console/posix/paths.h"
+
+namespace vx {
+
+// The DOS error for a host error number: what the failure tables expect of
+// a failed create, write or close.
+DosError dosErrorFor(int errorNumber);
+
+// The error of a host error number, with the system's words for it.
+FileError hostError(int errorNumber);
+
+// Reads the whole file at a host path as System::readFile reads it: a
+// directory, a device, a FIFO that no process has open for writing and a
+// file larger than kMaxWholeFileBytes are refused.
+Result<std::string> readWholeFile(const std::string& path);
+// The same for the entry `name` of the directory `at`, which is no link to
+// be followed.
+Result<std::string> readWholeEntry(int at, const std::string& name);
+
+// The system calls whose failures only a broken disk, a network file system
+// or a signal gives; a test puts failing ones in their place.
+struct FileCalls {
+  int (*fsync)(int fd) = ::fsync;
+  int (*close)(int fd) = ::close;
+  int (*renameat)(int fromDirectory, const char* from, int toDirectory,
+                  const char* to) = ::renameat;
+  int (*fchmod)(int fd, mode_t mode) = ::fchmod;
+  int (*fstatat)(int directory, const char* path, struct stat* info, int flags) = ::fstatat;
+  int (*unlinkat)(int directory, const char* path, int flags) = ::unlinkat;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  // Names compare with case; an unmapped drive is the working directory,
+  // the process's own unless `workingDirectory` is given, held open from
+  // here on: a relative host path is below it, whatever is moved or put in
+  // its place meanwhile, and "." is that directory itself.
+  // The new files it gives must be gone before it is.
+  explicit PosixFileSystem(std::string workingDirectory = ".", FileCalls calls = {});
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  // A name that is a read-only file (no write permission bit at all), or one
+  // this process may not write, is refused as access denied, whoever runs it;
+  // so is a regular file of another user in a sticky directory that anyone
+  // may write, unless the directory's owner owns it (the kernel's
+  // protected-regular rule, whatever the machine sets).
+  // A replacement has the old file's permissions before anything is written
+  // to it, and no wider ones at any moment; a new file is made as the umask
+  // and the directory's default ACL say.
+  Result<std::unique_ptr<NewFile>> create(const std::string& path,
+                                          const std::string& drive) override;
+  Result<std::string> read(const std::string& path, const std::string& drive) override;
+  std::string placeOf(const std::string& path, const std::string& drive) override {
+    return walkHostPath(path, startAt(drive)).path;
+  }
+  std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind_, {}); }
+
+  bool namesIgnoreCase() override { return false; }
+  std::string workingDirectory() override { return "."; }
+  std::string unmappedDriveRoot(int) override { return {}; }
+  std::string drivePath(const std::string& directory) override { return directory; }
+  std::string canonical(const std::string& path) override;
+  std::string childPath(const std::string& directory, const std::string& name) override {
+    return directory + '/' + name;
+  }
+  // The held directory where it is now: the process's own asked with
+  // getcwd() again.
+  std::string shownPath(const std::string& path) override;
+  // Found by the walk that create() makes. A directory that may be searched
+  // but not listed gives only the exact name.
+  Result<std::optional<std::string>> entryMatching(const std::string& directory,
+                                                   const std::string& name,
+                                                   const std::string& drive) override;
+  Result<PathKind> kindOf(const std::string& path) override;
+
+ private:
+  class File;
+
+  WalkStart startAt(const std::string& drive) {
+    shownDrive_ = shownPath(drive);
+    return {held_.get(), drive, shownDrive_};
+  }
+
+  Descriptor held_;          // the working directory
+  std::string heldAtStart_;  // its path when it was opened
+  FileCalls calls_;
+  std::string shownDrive_;  // for the walk under way
+  std::vector<std::string> leftBehind_;
+};
+
+}  // namespace vx

@@ -1,0 +1,199 @@
+#include "console/posix/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "console/posix/file_system.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as many as the kernel follows in one path
+
+// Where a walk down the host's directories stands: each directory is opened
+// from the one before without following a link, so what was checked is what
+// is used.
+struct Walk {
+  Descriptor directory;
+  std::string text;  // its path, as shown
+  int links = 0;     // followed so far
+};
+
+// Why a walk stopped, and the path as far as it got.
+struct Stop {
+  FileError error;
+  std::string path;
+};
+
+Stop hostStop(int error, std::string path) {
+  return {hostError(error), std::move(path)};
+}
+
+Stop directoryStop(int error, std::string path) {
+  if (error != ENOENT && error != ENOTDIR) return hostStop(error, std::move(path));
+  return {{kPathNotFound, FileError::Fact::kNoDirectory, {}, path}, path};
+}
+
+std::optional<Stop> enterDirectory(Walk& walk, const std::string& name);
+
+// Follows the link `name` (whose lstat is `link`) in the walk's directory:
+// the walk then stands in the directory of the link's target, and `name` is
+// the target's last name.
+std::optional<Stop> followLink(Walk& walk, std::string& name, const struct stat& link) {
+  std::string path = walk.text + '/' + name;
+  if (++walk.links > kMaxLinks) return hostStop(ELOOP, path);
+  struct stat directory {};
+  if (fstat(walk.directory.get(), &directory) != 0) return hostStop(errno, path);
+  if (!ownerTrusted(link.st_uid, directory)) {
+    return Stop{{kAccessDenied, FileError::Fact::kLinkNotFollowed, {}, path}, path};
+  }
+  char target[PATH_MAX];
+  ssize_t length = readlinkat(walk.directory.get(), name.c_str(), target, sizeof target);
+  if (length < 0) return hostStop(errno, path);
+  if (length == static_cast<ssize_t>(sizeof target)) return hostStop(ENAMETOOLONG, path);
+  if (length == 0) return hostStop(ENOENT, path);
+  std::string_view rest(target, static_cast<size_t>(length));
+  if (rest.front() == '/') {
+    Descriptor top(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top.get() < 0) return hostStop(errno, path);
+    walk.directory = std::move(top);
+    walk.text.clear();
+  }
+  std::vector<std::string> names;
+  for (size_t end; !rest.empty(); rest.remove_prefix(end == rest.npos ? rest.size() : end + 1)) {
+    end = rest.find('/');
+    if (end != 0) names.emplace_back(rest.substr(0, end));
+  }
+  if (names.empty() || target[length - 1] == '/') names.emplace_back(".");  // a directory
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (auto stop = enterDirectory(walk, names[i])) return stop;
+  }
+  name = names.back();
+  return std::nullopt;
+}
+
+// Moves the walk into the directory that `name` names in the one where it stands.
+std::optional<Stop> enterDirectory(Walk& walk, const std::string& name) {
+  std::string path = walk.text + '/' + name;
+  struct stat info {};
+  if (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return directoryStop(errno, path);
+  }
+  if (S_ISLNK(info.st_mode)) {
+    std::string last = name;
+    if (auto stop = followLink(walk, last, info)) return stop;
+    return enterDirectory(walk, last);
+  }
+  Descriptor next(
+      openat(walk.directory.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (next.get() < 0) return directoryStop(errno, path);
+  walk.directory = std::move(next);
+  walk.text = std::move(path);
+  return std::nullopt;
+}
+
+HostPath stopped(Stop stop) {
+  HostPath host;
+  host.path = std::move(stop.path);
+  host.error = std::move(stop.error);
+  return host;
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ownerTrusted(uid_t owner, const struct stat& directory) {
+  bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return !shared || owner == geteuid() || owner == directory.st_uid;
+}
+
+namespace {
+
+// Opens the start's drive and enters the names of `path` below it, all but
+// the last unless `intoLast`: the walk, or the reason it stopped, with the
+// rest of the path shown after the place it stopped.
+HostPath walkDown(const std::string& path, const WalkStart& start, bool intoLast,
+                  std::vector<std::string>& names, Walk& walk) {
+  for (size_t at = start.drive.size(); at < path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    if (end > at) names.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  walk.directory =
+      Descriptor(openat(start.base, start.drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  walk.text = start.shownDrive;
+  std::string shown = start.shownDrive + path.substr(std::min(path.size(), start.drive.size()));
+  if (walk.directory.get() < 0) return stopped(directoryStop(errno, shown));
+  if (names.empty() && !intoLast) return stopped(hostStop(EISDIR, shown));
+  size_t entered = intoLast ? names.size() : names.size() - 1;
+  for (size_t i = 0; i < entered; ++i) {
+    if (auto stop = enterDirectory(walk, names[i])) {
+      for (size_t j = i + 1; j < names.size(); ++j) stop->path.append("/").append(names[j]);
+      return stopped(std::move(*stop));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+HostPath walkHostPath(const std::string& path, const WalkStart& start) {
+  std::vector<std::string> names;
+  Walk walk;
+  if (HostPath stop = walkDown(path, start, false, names, walk); stop.error) return stop;
+  std::string name = names.back();
+  struct stat info {};
+  while (fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISLNK(info.st_mode)) {
+    if (auto stop = followLink(walk, name, info)) return stopped(std::move(*stop));
+  }
+  HostPath host;
+  host.path = walk.text + '/' + name;
+  host.directory = std::move(walk.directory);
+  host.name = std::move(name);
+  return host;
+}
+
+std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
+  const std::string wanted = std::to_string(uid);
+  while (!passwd.empty()) {
+    size_t end = passwd.find('\n');
+    std::string_view line = passwd.substr(0, end);
+    passwd = end == std::string_view::npos ? "" : passwd.substr(end + 1);
+    std::string_view fields[7];
+    size_t count = 0;
+    while (count < 7) {
+      size_t colon = line.find(':');
+      fields[count++] = line.substr(0, colon);
+      if (colon == std::string_view::npos) break;
+      line = line.substr(colon + 1);
+    }
+    if (count == 7 && fields[2] == wanted) return std::string(fields[5]);
+  }
+  return "";
+}
+
+HostPath walkIntoDirectory(const std::string& path, const WalkStart& start) {
+  std::vector<std::string> names;
+  Walk walk;
+  if (HostPath stop = walkDown(path, start, true, names, walk); stop.error) return stop;
+  HostPath host;
+  host.path = walk.text;
+  host.directory = std::move(walk.directory);
+  host.name = ".";
+  return host;
+}
+
+}  // namespace vx

@@ -1,0 +1,453 @@
+#include "console/run_main.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/run_end.h"
+#include "console/testing/memory_host.h"
+#include "generated/console/version.h"
+
+namespace vx {
+namespace {
+
+constexpr ProgramInfo kInfo = {"prog", "Usage: prog [--help]\n", "OUT", nullptr};
+
+// Asks one question and writes its answer to OUT.
+void oneQuestion(Console& console) {
+  std::string answer = console.input.askText("? ");
+  console.files.openOutput(1, "OUT");
+  console.files.fileText(1, answer);
+  console.files.closeFile(1);
+}
+
+// Asks one question and writes its answer to FIRST and then to SECOND.
+void twoFiles(Console& console) {
+  std::string answer = console.input.askText("? ");
+  for (const char* name : {"FIRST", "SECOND"}) {
+    console.files.openOutput(1, name);
+    console.files.fileText(1, answer);
+    console.files.closeFile(1);
+  }
+}
+// Writes OUT on the drives C:, D: and E:, in that order.
+void outOnThreeDrives(Console& console) {
+  for (const char* path : {"C:\\OUT", "D:\\OUT", "E:\\OUT"}) {
+    console.files.openOutput(1, path);
+    console.files.fileText(1, "x");
+    console.files.closeFile(1);
+  }
+}
+
+constexpr ProgramInfo kTwoFiles = {"prog", "Usage: prog\n", "FIRST", nullptr};
+const char* const kProgramOnly[] = {"prog"};
+
+struct RunMainTest : ::testing::Test {
+  int run(std::vector<const char*> arguments = {}) {
+    arguments.insert(arguments.begin(), "prog");
+    return runMain(host, kInfo, oneQuestion, static_cast<int>(arguments.size()), arguments.data());
+  }
+
+  MemoryHost host;
+};
+
+TEST_F(RunMainTest, HelpVersionAndABadArgumentAreAnsweredWithoutARun) {
+  struct Case {
+    const char* argument;
+    int status;
+    std::string output, error;
+  };
+  const Case cases[] = {
+      {"--version", 0, "prog (VORTELIX set-up kit) " VX_VERSION "\n", ""},
+      {"--bogus", 2, "",
+       "prog: unrecognized option '--bogus'\nTry 'prog --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    const char* argv[] = {"prog", c.argument};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), c.status) << c.argument;
+    EXPECT_EQ(fresh.output.substr(0, c.output.size()), c.output) << c.argument;
+    if (c.output.empty()) {
+      EXPECT_EQ(fresh.output, "") << c.argument;
+    }
+    EXPECT_EQ(fresh.error, c.error) << c.argument;
+    EXPECT_FALSE(fresh.started) << c.argument;
+  }
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_EQ(host.output.rfind("Usage: prog [--help]\n", 0), 0u) << host.output;
+}
+
+TEST_F(RunMainTest, AnsweredRunWritesItsFileAndEndsWith0) {
+  host.input.then(std::string("yes\n"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(host.files.files["/memory/OUT"], "yes");
+  EXPECT_TRUE(host.finished);
+  EXPECT_EQ(host.endedWith, 0);
+  EXPECT_EQ(host.error, "");
+}
+
+TEST_F(RunMainTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
+  host.variables["VORTELIX_DOSBOX_CONF"] = "/conf/dosbox.conf";
+  host.variables["VORTELIX_DRIVE_D"] = "/data";
+  host.readable["/conf/dosbox.conf"] = "[autoexec]\nmount c ~/dos\nmount e games -t cdrom\n";
+  host.files.directories.insert({"/home/user/dos", "/data", "/conf/games"});
+  EXPECT_EQ(runMain(host, kInfo, outOnThreeDrives, 1, kProgramOnly), kExitFailure);
+  EXPECT_EQ(host.files.files["/home/user/dos/OUT"], "x");
+  EXPECT_EQ(host.files.files["/data/OUT"], "x");
+  EXPECT_EQ(host.files.created, (std::vector<std::string>{"/home/user/dos/OUT", "/data/OUT"}))
+      << "E: is a CD-ROM, refused before its directory is reached";
+  EXPECT_NE(host.error.find("Error 70 "), std::string::npos) << host.error;
+  EXPECT_NE(host.error.find("drive E: (/conf/games) is mounted read-only"), std::string::npos)
+      << host.error;
+}
+
+TEST_F(RunMainTest, TheOptionNamesTheConfigurationBeforeTheVariable) {
+  host.variables["VORTELIX_DOSBOX_CONF"] = "/missing.conf";
+  host.readable["/mine.conf"] = "[autoexec]\nmount c /c\n";
+  host.files.directories.insert("/c");
+  const char* argv[] = {"prog", "--dosbox=/mine.conf"};
+  EXPECT_EQ(runMain(host, kInfo, outOnThreeDrives, 2, argv), 0);
+  EXPECT_EQ(host.files.files["/c/OUT"], "x");
+}
+
+TEST_F(RunMainTest, AConfigurationThatCannotBeUsedStopsTheRunWith2) {
+  struct Case {
+    const char* text;  // nothing: the file is missing
+    std::string error;
+  };
+  const Case cases[] = {
+      {nullptr, "prog: cannot read the DOSBox configuration /d.conf: No such file or directory\n"},
+      {"[autoexec]\n\nmount 1 /x\n",
+       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    if (c.text) fresh.readable["/d.conf"] = c.text;
+    const char* argv[] = {"prog", "--dosbox=/d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitUsage);
+    EXPECT_EQ(fresh.error, c.error);
+    EXPECT_FALSE(fresh.started) << "the terminal is not touched";
+  }
+}
+
+TEST_F(RunMainTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
+  struct Case {
+    const char* text;  // nothing: the file is missing
+    bool fromVariable;
+    std::string error;
+    int status;
+  };
+  const Case cases[] = {
+      {nullptr, true,
+       "prog: cannot read the DOSBox configuration /d.conf (from VORTELIX_DOSBOX_CONF): No such "
+       "file or directory\n",
+       kExitUsage},
+      {"[autoexec]\n\nmount 1 /x\n", true,
+       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter (in the "
+       "file VORTELIX_DOSBOX_CONF names)\n",
+       kExitUsage},
+      {"[autoexec]\nmount c /elsewhere\n", true,
+       "prog: warning: /memory/OUT is in no directory that /d.conf (from VORTELIX_DOSBOX_CONF) "
+       "mounts: DOSBox will not see it there\n",
+       kExitCompleted},
+      {"[autoexec]\nmount c /elsewhere\n", false,
+       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see "
+       "it there\n",
+       kExitCompleted},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    if (c.text) fresh.readable["/d.conf"] = c.text;
+    fresh.input.then(std::string("y\n"));
+    std::vector<const char*> argv = {"prog"};
+    if (c.fromVariable) {
+      fresh.variables["VORTELIX_DOSBOX_CONF"] = "/d.conf";
+    } else {
+      argv.push_back("--dosbox=/d.conf");
+    }
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+              c.status);
+    EXPECT_EQ(fresh.error, c.error);
+  }
+}
+
+TEST_F(RunMainTest, TheDosboxWarningTellsDirectoriesApartByCaseOnAHostThatDoes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/memory", false}, {"/memory/", false}, {"/", false},
+      {"/MEMORY", true},  {"/Memory/", true},  {"/mem", true},
+  };
+  for (auto [directory, warned] : cases) {
+    MemoryHost fresh;
+    fresh.readable["/d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog", "--dosbox=/d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitCompleted);
+    EXPECT_EQ(fresh.error.find("DOSBox will not see it") != std::string::npos, warned)
+        << directory << ": " << fresh.error;
+  }
+}
+
+// On a host whose names ignore case, a mount spelt in another case or with
+// the other separator holds the file all the same.
+TEST_F(RunMainTest, TheDosboxWarningIgnoresCaseOnAHostWhoseNamesDo) {
+  const std::pair<const char*, bool> cases[] = {
+      {"C:\\memory", false}, {"c:\\MEMORY", false}, {"C:/Memory/", false},
+      {"c:\\", false},       {"C:\\mem", true},
+  };
+  for (auto [directory, warned] : cases) {
+    MemoryHost fresh;
+    fresh.files = MemoryHostFileSystem(true, "C:\\memory");
+    fresh.readable["C:\\d.conf"] = std::string("[autoexec]\nmount c ") + directory + '\n';
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog", "--dosbox=C:\\d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 2, argv), kExitCompleted) << fresh.error;
+    EXPECT_EQ(fresh.error.find("DOSBox will not see it") != std::string::npos, warned)
+        << directory << ": " << fresh.error;
+  }
+}
+
+TEST_F(RunMainTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* configuration;  // at "/d\a.conf", or nothing
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--x\x1B[2J"},
+       nullptr,
+       "prog: unrecognized option $'--x\\e[2J'\nTry 'prog --help' for more information.\n"},
+      {{"--dosbox=/d\x1B]0;t\a"},
+       nullptr,
+       "prog: cannot read the DOSBox configuration $'/d\\e]0;t\\a': No such file or directory\n"},
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c \"\"\n",
+       "prog: $'/d\\a.conf':2: cannot understand this mount line: the directory is empty\n"},
+      {{"--dosbox=/d\a.conf"},
+       "[autoexec]\nmount c /elsewhere\n",
+       "prog: warning: /memory/OUT is in no directory that $'/d\\a.conf' mounts: DOSBox will not "
+       "see it there\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    if (c.configuration) fresh.readable["/d\a.conf"] = c.configuration;
+    fresh.input.then(std::string("y\n"));
+    std::vector<const char*> argv = c.arguments;
+    argv.insert(argv.begin(), "prog");
+    runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(fresh.error, c.error);
+  }
+}
+
+TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
+  for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
+    MemoryHost fresh;
+    fresh.variables["NO_COLOR"] = value;
+    fresh.input.then(std::string("y\n"));
+    const char* argv[] = {"prog"};
+    runMain(fresh, kInfo, oneQuestion, 1, argv);
+    EXPECT_EQ(fresh.noColor, noColor) << "'" << value << "'";
+  }
+}
+
+TEST_F(RunMainTest, AnEarlyEndIsToldOnStandardError) {
+  EXPECT_EQ(run(), kExitFailure);
+  EXPECT_EQ(host.error, "prog: the input ended before the last answer, at \"?\"\n");
+  EXPECT_FALSE(host.files.files.count("/memory/OUT"));
+}
+
+TEST_F(RunMainTest, AFailureIsExplainedLedByTheReportUnlessTheReportIsOnTheSameTerminal) {
+  for (bool errorsOnScreen : {false, true}) {
+    MemoryHost fresh;
+    fresh.errorIsOutputTerminal = errorsOnScreen;
+    fresh.files.reason = "No such file or directory";
+    fresh.input.then(std::string("y\n"));
+    fresh.files.fault =
+        MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
+    const char* argv[] = {"prog"};
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
+    std::string explanation = "cannot create OUT (/memory/OUT): No such file or directory\n";
+    if (errorsOnScreen) {
+      EXPECT_EQ(fresh.error, "prog: " + explanation);
+    } else {
+      EXPECT_EQ(fresh.error.rfind("prog: Error 76 at pgm-ctr: ", 0), 0u) << fresh.error;
+      EXPECT_TRUE(fresh.error.ends_with(": " + explanation)) << fresh.error;
+    }
+  }
+}
+
+TEST_F(RunMainTest, AStopEndsTheRunWithItsStatusForTheHostToEndBy) {
+  host.input.then(std::string("ab")).then(StopRequest{StopRequest::Kind::kSignal, 15});
+  EXPECT_EQ(run(), 143);
+  EXPECT_EQ(host.endedWith, 143);
+  EXPECT_TRUE(host.finished);
+  EXPECT_TRUE(host.display.closed);
+  EXPECT_EQ(host.error, "") << "a stop is not a failure";
+}
+
+TEST_F(RunMainTest, TheLastScreenIsHeldAfterWhatTheUserMustReadOnly) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;
+    MemoryInput::Step input;
+    int status;
+    int holds;
+  };
+  const Case cases[] = {
+      {"completed", {}, std::string("y\n"), kExitCompleted, 1},
+      {"DOSBox configuration", {"--dosbox=/none.conf"}, std::string(), kExitUsage, 1},
+      {"bad argument", {"--bogus"}, std::string(), kExitUsage, 1},
+      {"help", {"--help"}, std::string(), kExitCompleted, 0},
+      {"version", {"--version"}, std::string(), kExitCompleted, 0},
+      {"break", {}, StopRequest{StopRequest::Kind::kBreak}, kExitBreak, 0},
+      {"hang-up", {}, StopRequest{StopRequest::Kind::kHangUp}, kExitHangUp, 0},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    fresh.input.then(c.input);
+    std::vector<const char*> argv = c.arguments;
+    argv.insert(argv.begin(), "prog");
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+              c.status)
+        << c.name;
+    EXPECT_EQ(fresh.holds, c.holds) << c.name;
+  }
+  MemoryHost failing;
+  failing.input.then(std::string("y\n"));
+  failing.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
+  const char* argv[] = {"prog"};
+  EXPECT_EQ(runMain(failing, kInfo, oneQuestion, 1, argv), kExitFailure);
+  EXPECT_EQ(failing.holds, 1) << "after the failure report";
+}
+
+// Whatever a stream refused, the run went on; only a completed one changes
+// its status, and the line comes last, once.
+TEST_F(RunMainTest, AStreamThatRefusedAWriteIsSaidLastAndTurnsACompletedRunInto1) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> arguments;
+    MemoryInput::Step input;
+    int status;
+    std::string errorBefore;  // what the run says before the line
+  };
+  const Case cases[] = {
+      {"completed", {}, std::string("y\n"), kExitFailure, ""},
+      {"help", {"--help"}, std::string(), kExitFailure, ""},
+      {"bad argument",
+       {"--bogus"},
+       std::string(),
+       kExitUsage,
+       "prog: unrecognized option '--bogus'\nTry 'prog --help' for more information.\n"},
+      {"input ended",
+       {},
+       MemoryInput::End{},
+       kExitFailure,
+       "prog: the input ended before the last answer, at \"?\"\n"},
+      {"break", {}, StopRequest{StopRequest::Kind::kBreak}, kExitBreak, ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* stream : {"standard output", "standard error"}) {
+      MemoryHost fresh;
+      fresh.failedStream = StreamFailure{stream, "No space left on device"};
+      fresh.input.then(c.input);
+      std::vector<const char*> argv = c.arguments;
+      argv.insert(argv.begin(), "prog");
+      EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data()),
+                c.status)
+          << c.name;
+      EXPECT_EQ(fresh.error,
+                c.errorBefore + "prog: cannot write " + stream + ": No space left on device\n")
+          << c.name;
+    }
+  }
+  host.input.then(std::string("y\n"));
+  EXPECT_EQ(run(), kExitCompleted) << "no stream refused";
+  EXPECT_EQ(host.error, "");
+}
+
+// A new file that the host could not remove is named last, for the user to remove.
+TEST_F(RunMainTest, ANewFileLeftBehindIsNamedToBeRemoved) {
+  host.input.then(std::string("y\n"));
+  host.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault};
+  host.files.leftBehind = {"/memory/.SECOND.k3x9q0ab"};
+  EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"
+                           "prog: /memory/.SECOND.k3x9q0ab left behind: remove it\n"))
+      << host.error;
+}
+
+TEST_F(RunMainTest, AfterAFailureOnAFileTheFilesInPlaceAndTheOneNotAreNamed) {
+  host.input.then(std::string("y\n"));
+  host.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 2, kPathNotFound};
+  EXPECT_EQ(runMain(host, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      host.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
+      << host.error;
+  MemoryHost firstFails;
+  firstFails.input.then(std::string("y\n"));
+  firstFails.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, kPathNotFound};
+  EXPECT_EQ(runMain(firstFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_EQ(firstFails.error.find("was written"), std::string::npos) << "nothing was put in place";
+  MemoryHost closeFails;
+  closeFails.input.then(std::string("y\n"));
+  closeFails.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault};
+  EXPECT_EQ(runMain(closeFails, kTwoFiles, twoFiles, 1, kProgramOnly), kExitFailure);
+  EXPECT_TRUE(
+      closeFails.error.ends_with("prog: FIRST was written to /memory/FIRST, but SECOND was not\n"))
+      << "a write fault on closing, the new file not in place: " << closeFails.error;
+  MemoryHost flushFails;
+  flushFails.input.then(std::string("y\n"));
+  flushFails.files.fault =
+      MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 2, kWriteFault, true};
+  const char* const verbose[] = {"prog", "-v"};
+  EXPECT_EQ(runMain(flushFails, kTwoFiles, twoFiles, 2, verbose), kExitFailure);
+  EXPECT_NE(flushFails.error.find("prog: SECOND written to /memory/SECOND\n"), std::string::npos)
+      << "the file is in place: " << flushFails.error;
+  EXPECT_EQ(flushFails.error.find("was not"), std::string::npos) << flushFails.error;
+  EXPECT_NE(flushFails.error.find("SECOND (/memory/SECOND) is in place, but its place may not"),
+            std::string::npos)
+      << flushFails.error;
+  EXPECT_EQ(flushFails.files.files.count("/memory/SECOND"), 1U);
+}
+
+struct PolicyCase {
+  const char* streams;
+  bool inputIsTerminal;
+  bool outputIsTerminal;
+  bool errorIsOutputTerminal;
+  RunPolicy expected;
+};
+
+TEST(RunPolicyTest, EachCombinationOfTheStreamsGivesItsPolicy) {
+  // {lineFeedIsEnter, answersScripted, redrawable, errorsOnScreen}
+  const PolicyCase cases[] = {
+      {"one terminal for all three", true, true, true, {false, false, true, true}},
+      {"typed, drawn, errors elsewhere", true, true, false, {false, false, true, false}},
+      {"typed, a log out, errors on the keys'", true, false, true, {false, false, false, false}},
+      {"typed, a log out, errors elsewhere", true, false, false, {false, false, false, false}},
+      {"piped in, drawn, errors there", false, true, true, {true, true, true, true}},
+      {"piped in, drawn, errors elsewhere", false, true, false, {true, true, true, false}},
+      {"piped in, a log out, both on one device", false, false, true, {true, true, false, false}},
+      {"pipes all round", false, false, false, {true, true, false, false}},
+  };
+  for (const PolicyCase& c : cases) {
+    SCOPED_TRACE(c.streams);
+    HostRun run;
+    run.inputIsTerminal = c.inputIsTerminal;
+    run.outputIsTerminal = c.outputIsTerminal;
+    run.errorIsOutputTerminal = c.errorIsOutputTerminal;
+    RunPolicy policy = runPolicy(run);
+    EXPECT_EQ(policy.lineFeedIsEnter, c.expected.lineFeedIsEnter);
+    EXPECT_EQ(policy.answersScripted, c.expected.answersScripted);
+    EXPECT_EQ(policy.redrawable, c.expected.redrawable);
+    EXPECT_EQ(policy.errorsOnScreen, c.expected.errorsOnScreen);
+  }
+}
+
+}  // namespace
+}  // namespace vx
