@@ -174,7 +174,6 @@ class Result {
   Result(FileError error) : error_(std::move(error)) {}
 
   bool ok() const { return !error_; }
-  T& value() { return *value_; }
   T& operator*() { return *value_; }
   T* operator->() { return &*value_; }
   const FileError& error() const { return *error_; }

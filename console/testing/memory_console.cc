@@ -253,6 +253,7 @@ std::string dosNameOf(const std::string& hostPath) {
 
 std::vector<std::string> dosNamesOf(const std::vector<std::string>& hostPaths) {
   std::vector<std::string> names;
+  names.reserve(hostPaths.size());
   for (const std::string& path : hostPaths) names.push_back(dosNameOf(path));
   return names;
 }
