@@ -6,7 +6,6 @@
 
 #include "console/ascii.h"
 #include "console/path_text.h"
-#include "console/run_notes.h"
 #include "console/safe_text.h"
 
 namespace vx {

@@ -1,7 +1,6 @@
 #include "console/drive_map.h"
 
 #include "console/path_text.h"
-#include "console/run_notes.h"
 #include "console/safe_text.h"
 
 namespace vx {
