@@ -103,8 +103,6 @@ void TerminalDisplay::takeOver() {
   cursorShown_ = false;
   attribute_ = -1;
   cursorType_ = CursorType::kUnknown;
-  cellsKnown_ = false;  // until the first clear
-  passed_ = false;
   setCrashDisplayReset(fd_, giveBack_);
 }
 
