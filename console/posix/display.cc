@@ -34,6 +34,12 @@ void addCode(std::string& codes, int code) {
   codes += std::to_string(code);
 }
 
+// Whether blanks in the two attributes look the same: of one background,
+// blinking alike.
+bool sameBlank(int attribute, int other) {
+  return ((attribute ^ other) & 0xf0) == 0;
+}
+
 void appendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
   if (row != 1 || column != 1) {
@@ -197,11 +203,6 @@ std::string TerminalDisplay::blanksUpTo(int row, int column) const {
     if (cell.character != ' ' || !sameBlank(cell.attribute, attribute_)) return "";
   }
   return std::string(column - cursorColumn_, ' ');
-}
-
-bool TerminalDisplay::sameBlank(int attribute, int other) const {
-  // Without colour only blinking is sent.
-  return ((attribute ^ other) & (noColor_ ? 0x80 : 0xf0)) == 0;
 }
 
 bool TerminalDisplay::shownAlready(int row, int column) const {

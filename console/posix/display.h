@@ -100,8 +100,6 @@ class TerminalDisplay : public Display {
   // as the grid has it without being written: a blank on a blank of the
   // same background and blinking.
   bool shownAlready(int row, int column) const;
-  // Whether blanks in the two attributes look the same.
-  bool sameBlank(int attribute, int other) const;
   // The cursor to the grid's (row, column), in sight, the cell under it
   // first written as the grid has it: a cursor takes its colour from the
   // cell's foreground on many terminals, which a passed blank may not have.

@@ -273,6 +273,43 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
   }
 }
 
+// The display's own view of a grid, to give cells another background than
+// black: a blank on another background than the terminal's is written.
+TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
+  ReadBackTerminal t;
+  ASSERT_GE(t.pipe_.fds[0], 0);
+  ScreenState grid;
+  t.display_.open(grid);
+  grid.attribute = 0x17;  // grey on blue
+  for (auto& row : grid.cells) row.fill(Cell{' ', grid.attribute});
+  t.display_.cleared();
+  t.display_.flush();
+  t.sent();
+  const struct {
+    int row;
+    uint8_t attribute;  // of "a     b"
+    const char* bytes;
+  } rows[] = {{1, 0x07, "\x1b[40ma     b"}, {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"}};
+  for (const auto& r : rows) {
+    grid.cursorRow = static_cast<uint8_t>(r.row);
+    grid.cursorColumn = 1;
+    std::string text = r.row == 1 ? "a     b" : "c     d";
+    for (char c : text) {
+      grid.cell(r.row, grid.cursorColumn) = Cell{static_cast<uint8_t>(c), r.attribute};
+      ++grid.cursorColumn;
+      t.display_.charWritten(r.row, grid.cursorColumn - 1);
+    }
+    t.display_.flush();
+    EXPECT_EQ(t.sent(), r.bytes) << r.row;
+    for (int column = 1; column <= 8; ++column) {
+      EXPECT_EQ(t.console_.cell(r.row, column).character, grid.cell(r.row, column).character);
+      EXPECT_EQ(t.console_.cell(r.row, column).background,
+                column <= 7 ? (r.attribute >> 4) & 7 : 1)
+          << r.row << ", " << column;
+    }
+  }
+}
+
 // Until the first clear the terminal shows what it showed before the run:
 // every blank is written. A repaint clears first, and passes blanks again.
 TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
