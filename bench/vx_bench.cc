@@ -32,8 +32,7 @@ struct Scenario {
   const char* program;
   const char* firstPrompt;
   std::string answers;
-  // The bytes of the run with each of kTerms when the figures were taken:
-  // with --check a run may not send more.
+  // The most bytes the run may send with each of kTerms, under --check.
   size_t mostBytes[std::size(kTerms)];
 };
 
