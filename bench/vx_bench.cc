@@ -49,15 +49,23 @@ std::vector<Scenario> scenarios() {
     sameNames.insert(sameNames.end(), {"C:\\UPLOAD\\FILE.ZIP", "y"});
   }
   return {
-      {"typical vxconfig run", VXCONFIG_PATH, "Enter COM port", typed(typicalAnswers()),
+      {"typical vxconfig run",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(typicalAnswers()),
        {1784, 1804}},
-      {"vxconfig, 30 retries, scrolling", VXCONFIG_PATH, "Enter COM port", typed(retries),
+      {"vxconfig, 30 retries, scrolling",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(retries),
        {3976, 3996}},
-      {"vxconfig, 30 refused COM ports", VXCONFIG_PATH, "Enter COM port", typed(refusals),
+      {"vxconfig, 30 refused COM ports",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(refusals),
        {2941, 2961}},
       {"quildrop, 100 names", QUILDROP_PATH, "(100 MAX)", typed(names), {9205, 9225}},
-      {"quildrop, 100 names alike", QUILDROP_PATH, "(100 MAX)", typed(sameNames),
-       {9013, 9033}},
+      {"quildrop, 100 names alike", QUILDROP_PATH, "(100 MAX)", typed(sameNames), {9013, 9033}},
   };
 }
 

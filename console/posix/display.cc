@@ -245,7 +245,7 @@ void TerminalDisplay::charWritten(int row, int column) {
 
 void TerminalDisplay::lineEnded(bool scrolled) {
   if (scrolled) scrollUp();  // the view stays where it was
-  follow();  // else the cursor moves when something needs it there
+  follow();                  // else the cursor moves when something needs it there
 }
 
 void TerminalDisplay::cursorMovedBack() {

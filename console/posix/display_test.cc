@@ -151,8 +151,9 @@ void expectShowsGrid(ReadBackTerminal& t, const std::string& name) {
           << at;
       ASSERT_EQ(shown.character, meant.character) << at;
       ASSERT_EQ(shown.background, (meant.attribute >> 4) & 7) << at;
-      bool underCursor = grid.cursorVisible && std::make_pair(row, column) ==
-                                                   std::make_pair(+grid.cursorRow, +grid.cursorColumn);
+      bool underCursor =
+          grid.cursorVisible &&
+          std::make_pair(row, column) == std::make_pair(+grid.cursorRow, +grid.cursorColumn);
       if (meant.character != ' ' || underCursor) {
         ASSERT_EQ(shown.foreground, meant.attribute & 0x0f) << at;
       }
@@ -303,8 +304,7 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
     EXPECT_EQ(t.sent(), r.bytes) << r.row;
     for (int column = 1; column <= 8; ++column) {
       EXPECT_EQ(t.console_.cell(r.row, column).character, grid.cell(r.row, column).character);
-      EXPECT_EQ(t.console_.cell(r.row, column).background,
-                column <= 7 ? (r.attribute >> 4) & 7 : 1)
+      EXPECT_EQ(t.console_.cell(r.row, column).background, column <= 7 ? (r.attribute >> 4) & 7 : 1)
           << r.row << ", " << column;
     }
   }
