@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "console/answer_input.h"
@@ -138,8 +139,9 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
 // the display takes 24 rows of 80): every character in the emulator and on
 // the Linux console, there with its background, a character's colour too,
 // and the colour of a blank under a shown cursor, which the Linux console
-// draws the cursor in; the cursor at the grid's.
-void expectShowsGrid(ReadBackTerminal& t, const std::string& name) {
+// draws the cursor in; the cursor at the grid's, unless `cursorPlaced` is
+// false (a hidden cursor is moved when something needs it there).
+void expectShowsGrid(ReadBackTerminal& t, const std::string& name, bool cursorPlaced = true) {
   const ScreenState& grid = t.screen_.state();
   for (int row = 1; row <= kTextAreaRows; ++row) {
     for (int column = 1; column <= kMaxColumns; ++column) {
@@ -154,15 +156,21 @@ void expectShowsGrid(ReadBackTerminal& t, const std::string& name) {
       bool underCursor =
           grid.cursorVisible &&
           std::make_pair(row, column) == std::make_pair(+grid.cursorRow, +grid.cursorColumn);
-      if (meant.character != ' ' || underCursor) {
+      if (meant.character != ' ') {
         ASSERT_EQ(shown.foreground, meant.attribute & 0x0f) << at;
+      } else if (underCursor) {
+        // Blanks from erasing lack the intensity there, which the Linux
+        // console's software cursor adds.
+        ASSERT_EQ(shown.foreground & 7, meant.attribute & 7) << at;
       }
       if (meant.character != ' ') {
         ASSERT_EQ(shown.blink, (meant.attribute & 0x80) != 0) << at;
       }
     }
   }
-  EXPECT_EQ(t.cursor(), std::make_pair(+grid.cursorRow, +grid.cursorColumn)) << name;
+  if (cursorPlaced) {
+    EXPECT_EQ(t.cursor(), std::make_pair(+grid.cursorRow, +grid.cursorColumn)) << name;
+  }
   EXPECT_EQ(t.console_.cursor(), t.cursor()) << name;
   EXPECT_TRUE(t.console_.unknown().empty()) << name;
 }
@@ -271,6 +279,41 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
     c.step(t.screen_);
     EXPECT_EQ(t.sent(), c.bytes) << c.name;
     expectShowsGrid(t, c.name);
+  }
+}
+
+// Text of letters and runs of blanks in changing colours, over rows that
+// scroll, erased back and cleared again: at every wait the terminal shows
+// the grid, however many blanks were passed.
+TEST(TerminalDisplayPassing, EveryWaitShowsTheGrid) {
+  ReadBackTerminal t;
+  ASSERT_GE(t.pipe_.fds[0], 0);
+  std::mt19937 random(45);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Screen& screen = t.screen_;
+  screen.openScreen();
+  for (int step = 1; step <= 3000; ++step) {
+    int choice = below(1000);
+    if (choice < 3) {  // seldom, so that the rows scroll
+      screen.clearScreen();
+    } else if (choice < 120) {
+      screen.setTextColour(below(32));
+    } else if (choice < 200) {
+      screen.newLine();
+    } else if (choice < 300) {
+      // Now and then back onto the rows above, over what scrolled up.
+      for (int n = below(4) == 0 ? below(170) : below(6); n > 0; --n) screen.cursorBack();
+    } else if (choice < 450) {
+      screen.setCursorVisible(below(4) != 0);
+      screen.settle();
+      t.sent();
+      expectShowsGrid(t, "step " + std::to_string(step), screen.state().cursorVisible);
+      if (::testing::Test::HasFatalFailure()) return;
+    } else {
+      std::string text(static_cast<size_t>(1 + below(12)), ' ');
+      for (char& c : text) c = below(3) == 0 ? static_cast<char>('a' + below(26)) : ' ';
+      screen.printText(text);
+    }
   }
 }
 
