@@ -25,25 +25,47 @@
 namespace vx {
 namespace {
 
+constexpr const char* kTerms[] = {"xterm", "linux"};
+
 struct Scenario {
   const char* name;
   const char* program;
   const char* firstPrompt;
   std::string answers;
+  // The most bytes the run may send with each of kTerms, under --check.
+  size_t mostBytes[std::size(kTerms)];
 };
 
 std::vector<Scenario> scenarios() {
   std::vector<std::string> retries = typicalAnswers();
   retries.insert(retries.begin(), 30, "7");
-  std::vector<std::string> names = {"100"};
+  // The same refusals, then "n" to the fixed protocol: no menu.
+  std::vector<std::string> refusals = retries;
+  refusals.pop_back();
+  refusals.back() = "n";
+  std::vector<std::string> names = {"100"}, sameNames = {"100"};
   for (int i = 1; i <= 100; ++i) {
-    names.push_back("C:\\UPLOAD\\FILE" + std::to_string(i) + ".ZIP");
-    names.push_back("y");
+    names.insert(names.end(), {"C:\\UPLOAD\\FILE" + std::to_string(i) + ".ZIP", "y"});
+    sameNames.insert(sameNames.end(), {"C:\\UPLOAD\\FILE.ZIP", "y"});
   }
   return {
-      {"typical vxconfig run", VXCONFIG_PATH, "Enter COM port", typed(typicalAnswers())},
-      {"vxconfig, 30 retries, scrolling", VXCONFIG_PATH, "Enter COM port", typed(retries)},
-      {"quildrop, 100 names", QUILDROP_PATH, "(100 MAX)", typed(names)},
+      {"typical vxconfig run",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(typicalAnswers()),
+       {1784, 1804}},
+      {"vxconfig, 30 retries, scrolling",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(retries),
+       {3976, 3996}},
+      {"vxconfig, 30 refused COM ports",
+       VXCONFIG_PATH,
+       "Enter COM port",
+       typed(refusals),
+       {2941, 2961}},
+      {"quildrop, 100 names", QUILDROP_PATH, "(100 MAX)", typed(names), {9205, 9225}},
+      {"quildrop, 100 names alike", QUILDROP_PATH, "(100 MAX)", typed(sameNames), {9013, 9033}},
   };
 }
 
@@ -67,9 +89,11 @@ constexpr long kMaxResidentKiB = 4096;
 // Whether every run met the targets.
 bool reportRuns() {
   bool met = true;
-  std::printf("%-48s %8s %8s %10s %12s\n", "run", "bytes", "shown", "bytes/char", "peak RSS KiB");
+  std::printf("%-48s %8s %8s %8s %10s %12s\n", "run", "bytes", "at most", "shown", "bytes/char",
+              "peak RSS KiB");
   // The Linux console is sent more: the cursor types that colour its cursor.
-  for (const char* term : {"xterm", "linux"}) {
+  for (size_t t = 0; t < std::size(kTerms); ++t) {
+    const char* term = kTerms[t];
     for (const Scenario& s : scenarios()) {
       ScratchDirectory dir;
       PtySession::Options options;
@@ -82,10 +106,10 @@ bool reportRuns() {
       size_t bytes = session.output().size(), shown = charactersShown(s);
       double perCharacter = static_cast<double>(bytes) / static_cast<double>(shown);
       bool runMet = status == 0 && perCharacter <= kMaxBytesPerCharacter &&
-                    session.peakResidentKiB() <= kMaxResidentKiB;
+                    bytes <= s.mostBytes[t] && session.peakResidentKiB() <= kMaxResidentKiB;
       std::string name = std::string(s.name) + " (TERM=" + term + ")";
-      std::printf("%-48s %8zu %8zu %10.3f %12ld%s\n", name.c_str(), bytes, shown, perCharacter,
-                  session.peakResidentKiB(),
+      std::printf("%-48s %8zu %8zu %8zu %10.3f %12ld%s\n", name.c_str(), bytes, s.mostBytes[t],
+                  shown, perCharacter, session.peakResidentKiB(),
                   !prompted     ? "  (no first prompt)"
                   : status != 0 ? "  (did not complete)"
                   : runMet      ? ""
@@ -194,8 +218,8 @@ int main(int argc, char** argv) {
   bool wineMeasured = vx::reportWineStartup(windowsBuild ? windowsBuild : WINDOWS_BUILD_PATH);
   if (check && !(runsMet && writesMet && startupMeasured && wineMeasured)) {
     std::printf(
-        "a target was missed: at most %.2f bytes per character shown, %.0f write per "
-        "echoed keystroke, %ld KiB resident\n",
+        "a target was missed: at most %.2f bytes per character shown and the bytes of each "
+        "run's figure, %.0f write per echoed keystroke, %ld KiB resident\n",
         vx::kMaxBytesPerCharacter, vx::kMaxWritesPerKeystroke, vx::kMaxResidentKiB);
     return 1;
   }

@@ -34,6 +34,12 @@ void addCode(std::string& codes, int code) {
   codes += std::to_string(code);
 }
 
+// Whether blanks in the two attributes look the same: of one background,
+// blinking alike.
+bool sameBlank(int attribute, int other) {
+  return ((attribute ^ other) & 0xf0) == 0;
+}
+
 void appendCursorPosition(std::string& out, int row, int column) {
   out += "\x1b[";
   if (row != 1 || column != 1) {
@@ -161,6 +167,7 @@ std::string TerminalDisplay::changedCodes(uint8_t old, uint8_t attribute) const 
 }
 
 void TerminalDisplay::moveTo(int row, int column) {
+  passed_ = false;
   if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_) return;
   std::string move;
   appendCursorPosition(move, row, column);
@@ -168,6 +175,16 @@ void TerminalDisplay::moveTo(int row, int column) {
     move = "\r";
   } else if (cursorKnown_ && row == cursorRow_ && column == cursorColumn_ - 1) {
     move = "\b";
+  } else if (cursorKnown_ && row == cursorRow_ && column > cursorColumn_) {
+    int by = column - cursorColumn_;
+    std::string forward = "\x1b[" + (by == 1 ? "" : std::to_string(by)) + 'C';
+    if (forward.size() < move.size()) move = forward;
+    std::string blanks = blanksUpTo(row, column);
+    if (!blanks.empty() && blanks.size() <= move.size()) {
+      move = blanks;
+      std::fill(shown_[row - 1].begin() + cursorColumn_ - 1, shown_[row - 1].begin() + column - 1,
+                Cell{' ', static_cast<uint8_t>(attribute_)});
+    }
   } else if (cursorKnown_ && column == 1 && row > cursorRow_ && row <= scrollBottom_) {
     // Line feeds above the scroll region's bottom row only move down.
     std::string down = (cursorColumn_ == 1 ? "" : "\r") + std::string(row - cursorRow_, '\n');
@@ -179,14 +196,47 @@ void TerminalDisplay::moveTo(int row, int column) {
   cursorColumn_ = column;
 }
 
+std::string TerminalDisplay::blanksUpTo(int row, int column) const {
+  if (attribute_ < 0) return "";
+  for (int passed = cursorColumn_; passed < column; ++passed) {
+    const Cell& cell = screen_->cell(row + top_ - 1, passed);
+    if (cell.character != ' ' || !sameBlank(cell.attribute, attribute_)) return "";
+  }
+  return std::string(column - cursorColumn_, ' ');
+}
+
+bool TerminalDisplay::shownAlready(int row, int column) const {
+  if (!cellsKnown_) return false;
+  const Cell& cell = screen_->cell(row, column);
+  const Cell& shown = shown_[windowRow(row) - 1][column - 1];
+  return cell.character == ' ' && shown.character == ' ' &&
+         sameBlank(cell.attribute, shown.attribute);
+}
+
 void TerminalDisplay::drawCell(int row, int column) {
   if (!inView(row, column)) return;
+  if (shownAlready(row, column)) {
+    passed_ = true;
+    return;
+  }
+  writeCell(row, column);
+}
+
+void TerminalDisplay::writeCell(int row, int column) {
   moveTo(windowRow(row), column);
   const Cell& cell = screen_->cell(row, column);
   setAttribute(cell.attribute);
   pending_ += static_cast<char>(cell.character);
+  shown_[windowRow(row) - 1][column - 1] = cell;
   // With autowrap off the cursor stays in the last column.
   if (column < columns_) ++cursorColumn_;
+}
+
+void TerminalDisplay::placeCursor(int row, int column) {
+  if (cellsKnown_ && shown_[windowRow(row) - 1][column - 1] != screen_->cell(row, column)) {
+    writeCell(row, column);
+  }
+  moveTo(windowRow(row), column);
 }
 
 void TerminalDisplay::charWritten(int row, int column) {
@@ -194,14 +244,8 @@ void TerminalDisplay::charWritten(int row, int column) {
 }
 
 void TerminalDisplay::lineEnded(bool scrolled) {
-  if (scrolled) {
-    // A line feed on the bottom row of the scroll region scrolls it; the new
-    // row takes the current colours. The view stays where it was.
-    setAttribute(screen_->attribute);
-    moveTo(scrollBottom_, 1);
-    pending_ += '\n';
-  }
-  follow();  // else the cursor moves when something needs it there
+  if (scrolled) scrollUp();  // the view stays where it was
+  follow();                  // else the cursor moves when something needs it there
 }
 
 void TerminalDisplay::cursorMovedBack() {
@@ -214,28 +258,39 @@ void TerminalDisplay::follow() {
   if (top == top_ + 1) {
     // One row down: the terminal scrolls, and the row that comes in is drawn.
     top_ = top;
-    setAttribute(screen_->attribute);
-    moveTo(scrollBottom_, 1);
-    pending_ += '\n';
+    scrollUp();
     int row = top_ + scrollBottom_ - 1;
-    for (int column = 1; column <= screen_->width; ++column) {
-      if (screen_->cell(row, column) != Cell{' ', screen_->attribute}) drawCell(row, column);
-    }
+    for (int column = 1; column <= screen_->width; ++column) drawCell(row, column);
     return;
   }
   top_ = top;
   drawView();
 }
 
-void TerminalDisplay::cleared() {
-  top_ = 1;
+void TerminalDisplay::scrollUp() {
+  // A line feed on the bottom row of the scroll region scrolls it; the new
+  // row takes the current colours.
+  setAttribute(screen_->attribute);
+  moveTo(scrollBottom_, 1);
+  pending_ += '\n';
+  std::copy(shown_.begin() + 1, shown_.begin() + scrollBottom_, shown_.begin());
+  shown_[scrollBottom_ - 1].fill(Cell{' ', screen_->attribute});
+}
+
+void TerminalDisplay::clearTerminal() {
   setAttribute(screen_->attribute);
   pending_ += "\x1b[2J";
+  for (auto& row : shown_) row.fill(Cell{' ', screen_->attribute});
+  cellsKnown_ = true;
+}
+
+void TerminalDisplay::cleared() {
+  top_ = 1;
+  clearTerminal();
 }
 
 void TerminalDisplay::drawView() {
-  setAttribute(screen_->attribute);
-  pending_ += "\x1b[2J";
+  clearTerminal();
   for (int row = top_; row <= std::min(top_ + rows_ - 1, kScreenRows); ++row) {
     for (int column = 1; column <= screen_->width; ++column) drawCell(row, column);
   }
@@ -250,8 +305,11 @@ void TerminalDisplay::repaint() {
 
 void TerminalDisplay::flush() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
-  // A cursor in sight stands where the grid has it.
+  // A cursor in sight stands where the grid has it, and so does one that
+  // drawing left short of there by passing cells.
   if (cursorShown_ && screen_->cursorVisible && inView(row, column)) {
+    placeCursor(row, column);
+  } else if (passed_ && inView(row, column)) {
     moveTo(windowRow(row), column);
   }
   setCrashCursor(windowRow(row), std::min(column, columns_));
@@ -262,7 +320,7 @@ void TerminalDisplay::settle() {
   int row = screen_->cursorRow, column = screen_->cursorColumn;
   bool show = screen_->cursorVisible && inView(row, column);
   if (show) {
-    moveTo(windowRow(row), column);
+    placeCursor(row, column);
     matchCursorColour(row, column);
   }
   if (show != cursorShown_) {

@@ -2,6 +2,11 @@
 // off, rows 1 to 24 (or the terminal's rows, when fewer) as the scroll region,
 // the PC colours as ANSI colours, and only the bytes that a change needs. A
 // terminal shorter than the text area shows the rows that viewTop gives.
+// A blank looks the same in any foreground, so a blank that the terminal
+// shows already on the same background (and blinking alike) is not written:
+// the cursor passes it, with CUF, CUP or the blanks themselves, whichever is
+// shortest. What the terminal shows is known from what was sent, from the
+// first clear after the screen is taken over.
 // The Linux console blanks cells without the bright intensity and draws its
 // cursor in the colour of the cell under it, so there, at each wait, a cursor
 // on a cell whose colour is bright adds the intensity by a software cursor,
@@ -9,6 +14,7 @@
 // cannot report the type it had before).
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "console/platform.h"
@@ -71,6 +77,15 @@ class TerminalDisplay : public Display {
   void drawView();
   // To a row of the terminal, not of the grid.
   void moveTo(int row, int column);
+  // Along the terminal's `row`, from the cursor to `column`: the blanks the
+  // cursor passes, written in the current colour, or "" when one of them
+  // would not look as the grid has it.
+  std::string blanksUpTo(int row, int column) const;
+  // Erases the whole terminal in the grid's colour.
+  void clearTerminal();
+  // A line feed on the scroll region's bottom row, the new row blank in the
+  // grid's colour.
+  void scrollUp();
   void setAttribute(uint8_t attribute);
   // SGR parameters, ';'-separated: those that set `attribute` from the
   // terminal's defaults, and those that change `old` into it. A colour below
@@ -78,7 +93,17 @@ class TerminalDisplay : public Display {
   std::string wholeCodes(uint8_t attribute) const;
   std::string changedCodes(uint8_t old, uint8_t attribute) const;
   void addColourCodes(std::string& codes, int foreground, int background) const;
+  // Unless the terminal shows it already: see shownAlready().
   void drawCell(int row, int column);
+  void writeCell(int row, int column);
+  // Whether the terminal's cell that shows the grid's (row, column) looks
+  // as the grid has it without being written: a blank on a blank of the
+  // same background and blinking.
+  bool shownAlready(int row, int column) const;
+  // The cursor to the grid's (row, column), in sight, the cell under it
+  // first written as the grid has it: a cursor takes its colour from the
+  // cell's foreground on many terminals, which a passed blank may not have.
+  void placeCursor(int row, int column);
   // At a wait with the cursor shown: the cursor type that draws it bright
   // when the grid's colour under it is.
   void matchCursorColour(int row, int column);
@@ -104,6 +129,12 @@ class TerminalDisplay : public Display {
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorShown_ = true;
   int attribute_ = -1;  // -1: not known
+  // The terminal's cells by its rows, as sent; known from the first clear.
+  bool cellsKnown_ = false;
+  std::array<std::array<Cell, kMaxColumns>, kScreenRows> shown_{};
+  // A cell was passed since the cursor last moved: the cursor is short of
+  // where drawing left it.
+  bool passed_ = false;
   enum class CursorType { kUnknown, kDefault, kBright } cursorType_ = CursorType::kUnknown;
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "console/answer_input.h"
@@ -34,14 +35,18 @@ struct Pipe {
   int fds[2];
 };
 
-class TerminalDisplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_GE(pipe_.fds[0], 0);
+// A screen on the terminal display, its bytes read back by the emulator and
+// by the Linux console's rules.
+class ReadBackTerminal {
+ public:
+  ReadBackTerminal() {
     vterm_set_utf8(vterm_, 0);
     vterm_screen_reset(vterm_obtain_screen(vterm_), 1);
   }
-  void TearDown() override { vterm_free(vterm_); }
+  ~ReadBackTerminal() { vterm_free(vterm_); }
+  ReadBackTerminal(const ReadBackTerminal&) = delete;
+  ReadBackTerminal& operator=(const ReadBackTerminal&) = delete;
+
   // What the display sent since the last call, also fed to the emulator.
   std::string sent() {
     std::string bytes;
@@ -56,6 +61,11 @@ class TerminalDisplayTest : public ::testing::Test {
     vterm_screen_get_cell(vterm_obtain_screen(vterm_), VTermPos{row - 1, column - 1}, &c);
     return c;
   }
+  std::pair<int, int> cursor() {
+    VTermPos at{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &at);
+    return {at.row + 1, at.col + 1};
+  }
 
   Pipe pipe_;
   VTerm* vterm_ = vterm_new(25, 80);
@@ -64,6 +74,11 @@ class TerminalDisplayTest : public ::testing::Test {
   MemoryInput keys_;
   HostKeys keyQueue_{keys_, {}, nullptr};
   Screen screen_{display_, keyQueue_};
+};
+
+class TerminalDisplayTest : public ::testing::Test, protected ReadBackTerminal {
+ protected:
+  void SetUp() override { ASSERT_GE(pipe_.fds[0], 0); }
 };
 
 TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
@@ -118,6 +133,246 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
   EXPECT_NE(bytes.find("ab\x1b[22;37mab"), std::string::npos) << "white to grey: 22 is shorter";
   EXPECT_NE(bytes.find("ab\x1b[0;31;40mab"), std::string::npos)
       << "blinking white to red: starting afresh is shorter than 22;31;25";
+}
+
+// Whether the terminal shows the grid's rows 1 to 24 (a pipe has no size:
+// the display takes 24 rows of 80): every character in the emulator and on
+// the Linux console, there with its background, a character's colour too,
+// and the colour of a blank under a shown cursor, which the Linux console
+// draws the cursor in; the cursor at the grid's, unless `cursorPlaced` is
+// false (a hidden cursor is moved when something needs it there).
+void expectShowsGrid(ReadBackTerminal& t, const std::string& name, bool cursorPlaced = true) {
+  const ScreenState& grid = t.screen_.state();
+  for (int row = 1; row <= kTextAreaRows; ++row) {
+    for (int column = 1; column <= kMaxColumns; ++column) {
+      const Cell& meant = grid.cell(row, column);
+      const LinuxConsoleReader::Shown& shown = t.console_.cell(row, column);
+      VTermScreenCell emulated = t.cell(row, column);
+      std::string at = name + ": row " + std::to_string(row) + ", column " + std::to_string(column);
+      ASSERT_EQ(emulated.chars[0] ? static_cast<char>(emulated.chars[0]) : ' ', meant.character)
+          << at;
+      ASSERT_EQ(shown.character, meant.character) << at;
+      ASSERT_EQ(shown.background, (meant.attribute >> 4) & 7) << at;
+      bool underCursor =
+          grid.cursorVisible &&
+          std::make_pair(row, column) == std::make_pair(+grid.cursorRow, +grid.cursorColumn);
+      if (meant.character != ' ') {
+        ASSERT_EQ(shown.foreground, meant.attribute & 0x0f) << at;
+      } else if (underCursor) {
+        // Blanks from erasing lack the intensity there, which the Linux
+        // console's software cursor adds.
+        ASSERT_EQ(shown.foreground & 7, meant.attribute & 7) << at;
+      }
+      if (meant.character != ' ') {
+        ASSERT_EQ(shown.blink, (meant.attribute & 0x80) != 0) << at;
+      }
+    }
+  }
+  if (cursorPlaced) {
+    EXPECT_EQ(t.cursor(), std::make_pair(+grid.cursorRow, +grid.cursorColumn)) << name;
+  }
+  EXPECT_EQ(t.console_.cursor(), t.cursor()) << name;
+  EXPECT_TRUE(t.console_.unknown().empty()) << name;
+}
+
+void backTo(Screen& screen, int times) {
+  for (int i = 0; i < times; ++i) screen.cursorBack();
+}
+
+// After a clear in grey on black unless a case says otherwise, a step whose
+// bytes show how blanks that the terminal shows already are passed; the
+// screen is the grid's after it all the same.
+TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
+  using Steps = void (*)(Screen&);
+  struct Case {
+    const char* name;
+    Steps before, step;
+    const char* bytes;  // what the step sends
+  } cases[] = {
+      {"five passed on the row: CUF", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a     b");
+       },
+       "\x1b[93ma\x1b[5Cb"},
+      {"three passed: the blanks themselves are shorter", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a   b");
+       },
+       "\x1b[93ma   b"},
+      {"the blanks themselves in the colour on, not the cell's", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a");
+         s.setTextColour(7);
+         s.printText("   ");
+         s.setTextColour(14);
+         s.printText("b");
+       },
+       "\x1b[93ma   b"},
+      {"an indent: CUF; on the next row CUP, the row's end moving nothing", [](Screen&) {},
+       [](Screen& s) {
+         s.printText(std::string(20, ' ') + "VORTELIX");
+         s.newLine();
+         s.printText(std::string(12, ' ') + "V5.1");
+       },
+       "\x1b[20CVORTELIX\x1b[2;13HV5.1"},
+      {"blanks that would blink where the passed ones do not: CUF", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(30);
+         s.printText("a");
+         s.setTextColour(7);
+         s.printText("   ");
+         s.setTextColour(30);
+         s.printText("b");
+       },
+       "\x1b[93;5ma\x1b[3Cb"},
+      {"on another row: CUP", [](Screen& s) { s.printText("x"), s.newLine(); },
+       [](Screen& s) { s.printText(std::string(20, ' ') + "y"); }, "\x1b[2;21Hy"},
+      {"a blank that blinks where the terminal's does not is written", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(30);
+         s.printText("a     b");
+       },
+       "\x1b[93;5ma     b"},
+      {"a flush inside a passed run leaves the cursor after it", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("ab     ");
+       },
+       "\x1b[93mab\x1b[5C"},
+      {"a row ending in a passed run leaves the cursor on the next row", [](Screen&) {},
+       [](Screen& s) { s.printText(std::string(75, 'x') + "     "); },
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n"},
+      {"the row a scroll brings in is known blank",
+       [](Screen& s) {
+         for (int i = 1; i < kTextAreaRows; ++i) s.newLine();
+         s.printText("abcdefgh");
+         s.newLine();
+       },
+       [](Screen& s) { s.printText("a     b"); }, "a\x1b[5Cb"},
+      {"the row a scroll moves up keeps what it shows",
+       [](Screen& s) {
+         for (int i = 1; i < kTextAreaRows; ++i) s.newLine();
+         s.printText("abcdefgh");
+         s.newLine();
+         backTo(s, kMaxColumns);
+       },
+       [](Screen& s) { s.printText("        "); }, "\x1b[23H        "},
+      {"a cursor shown on a passed blank: the blank written in its colour",
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a     b");
+         backTo(s, 3);
+         s.setCursorVisible(true);
+       },
+       [](Screen& s) { s.settle(); }, "\x1b[1;5H \b\x1b[?25h"},
+  };
+  for (const Case& c : cases) {
+    ReadBackTerminal t;
+    ASSERT_GE(t.pipe_.fds[0], 0);
+    t.screen_.openScreen();
+    t.screen_.clearScreen();
+    c.before(t.screen_);
+    t.sent();
+    c.step(t.screen_);
+    EXPECT_EQ(t.sent(), c.bytes) << c.name;
+    expectShowsGrid(t, c.name);
+  }
+}
+
+// Text of letters and runs of blanks in changing colours, over rows that
+// scroll, erased back and cleared again: at every wait the terminal shows
+// the grid, however many blanks were passed.
+TEST(TerminalDisplayPassing, EveryWaitShowsTheGrid) {
+  ReadBackTerminal t;
+  ASSERT_GE(t.pipe_.fds[0], 0);
+  std::mt19937 random(45);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Screen& screen = t.screen_;
+  screen.openScreen();
+  for (int step = 1; step <= 3000; ++step) {
+    int choice = below(1000);
+    if (choice < 3) {  // seldom, so that the rows scroll
+      screen.clearScreen();
+    } else if (choice < 120) {
+      screen.setTextColour(below(32));
+    } else if (choice < 200) {
+      screen.newLine();
+    } else if (choice < 300) {
+      // Now and then back onto the rows above, over what scrolled up.
+      for (int n = below(4) == 0 ? below(170) : below(6); n > 0; --n) screen.cursorBack();
+    } else if (choice < 450) {
+      screen.setCursorVisible(below(4) != 0);
+      screen.settle();
+      t.sent();
+      expectShowsGrid(t, "step " + std::to_string(step), screen.state().cursorVisible);
+      if (::testing::Test::HasFatalFailure()) return;
+    } else {
+      std::string text(static_cast<size_t>(1 + below(12)), ' ');
+      for (char& c : text) c = below(3) == 0 ? static_cast<char>('a' + below(26)) : ' ';
+      screen.printText(text);
+    }
+  }
+}
+
+// The display's own view of a grid, to give cells another background than
+// black: a blank on another background than the terminal's is written.
+TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
+  ReadBackTerminal t;
+  ASSERT_GE(t.pipe_.fds[0], 0);
+  ScreenState grid;
+  t.display_.open(grid);
+  grid.attribute = 0x17;  // grey on blue
+  for (auto& row : grid.cells) row.fill(Cell{' ', grid.attribute});
+  t.display_.cleared();
+  t.display_.flush();
+  t.sent();
+  const struct {
+    int row;
+    uint8_t attribute;  // of "a     b"
+    const char* bytes;
+  } rows[] = {{1, 0x07, "\x1b[40ma     b"}, {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"}};
+  for (const auto& r : rows) {
+    grid.cursorRow = static_cast<uint8_t>(r.row);
+    grid.cursorColumn = 1;
+    std::string text = r.row == 1 ? "a     b" : "c     d";
+    for (char c : text) {
+      grid.cell(r.row, grid.cursorColumn) = Cell{static_cast<uint8_t>(c), r.attribute};
+      ++grid.cursorColumn;
+      t.display_.charWritten(r.row, grid.cursorColumn - 1);
+    }
+    t.display_.flush();
+    EXPECT_EQ(t.sent(), r.bytes) << r.row;
+    for (int column = 1; column <= 8; ++column) {
+      EXPECT_EQ(t.console_.cell(r.row, column).character, grid.cell(r.row, column).character);
+      EXPECT_EQ(t.console_.cell(r.row, column).background, column <= 7 ? (r.attribute >> 4) & 7 : 1)
+          << r.row << ", " << column;
+    }
+  }
+}
+
+// Until the first clear the terminal shows what it showed before the run:
+// every blank is written. A repaint clears first, and passes blanks again.
+TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
+  ReadBackTerminal t;
+  ASSERT_GE(t.pipe_.fds[0], 0);
+  t.sent();  // what the terminal showed before: not blank
+  t.console_.feed(std::string(80, '#'));
+  vterm_input_write(t.vterm_, std::string(80, '#').data(), 80);
+  t.screen_.openScreen();
+  t.sent();
+  t.screen_.setTextColour(14);
+  t.screen_.printText("a     b");
+  EXPECT_EQ(t.sent(), "\x1b[0;93;40ma     b") << "taken over, not cleared";
+  t.screen_.clearScreen();
+  t.screen_.printText("a     b");
+  EXPECT_EQ(t.sent(), "\x1b[2J\ra\x1b[5Cb") << "cleared";
+  t.display_.repaint();
+  EXPECT_EQ(t.sent(), "\x1b[?7l\x1b[?25l\x1b[1;24r\x1b[0;93;40m\x1b[2Ja\x1b[5Cb")
+      << "repainted: the scroll region homes the cursor, the clear's blanks passed";
+  expectShowsGrid(t, "repainted");
 }
 
 size_t count(const std::string& bytes, std::string_view part) {

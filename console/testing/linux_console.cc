@@ -185,6 +185,10 @@ void LinuxConsoleReader::control(char final, const std::string& parameters) {
         column_ = std::clamp(code(1, 1), 1, columns_);
         wrapPending_ = false;
         return;
+      case 'C':
+        column_ = std::min(column_ + code(0, 1), columns_);
+        wrapPending_ = false;
+        return;
       case 'r':
         top_ = std::clamp(code(0, 1), 1, rows_);
         bottom_ = std::clamp(code(1, rows_), top_, rows_);

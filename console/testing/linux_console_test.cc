@@ -52,6 +52,10 @@ TEST(LinuxConsoleReader, CursorScrollRegionAndErasing) {
   EXPECT_EQ(reader.cell(5, 1).character, 'b') << "below the region: not moved";
   reader.feed("\x1b[HxyZ\b\bY");
   EXPECT_EQ(reader.cell(1, 2).character, 'Y');
+  reader.feed("\x1b[3Cq\x1b[Cr\x1b[20Cs");
+  EXPECT_EQ(reader.cell(1, 6).character, 'q') << "forward by 3 from column 3";
+  EXPECT_EQ(reader.cell(1, 8).character, 'r') << "forward by 1 when no count is given";
+  EXPECT_EQ(reader.cell(1, 10).character, 's') << "no further than the last column";
   reader.feed("\x1bM");
   EXPECT_EQ(reader.cell(2, 2).character, 'Y') << "a reverse line feed on the top row scrolls down";
   reader.feed("\x1b[?7h\x1b[r\x1b[5;9Hab");
