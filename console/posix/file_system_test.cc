@@ -23,6 +23,7 @@
 #include "console/posix/signals.h"
 #include "console/run_notes.h"
 #include "console/testing/as_nobody.h"
+#include "console/testing/dos_files.h"
 #include "console/testing/memory_console.h"
 #include "console/testing/scratch_directory.h"
 #include "generated/console/posix/failures.h"
@@ -59,12 +60,12 @@ ProgramFailure failureWriting(DriveFileSystem& disk, std::string_view dosName,
 // This host's files in a working directory, reached by DOS paths as the
 // programs reach them.
 struct PosixHostFiles {
-  PosixHostFiles(const std::string& dir, FileCalls calls) : host(dir, calls) {}
-  PosixFileSystem host;
+  PosixHostFiles(const std::string& dir, FileCalls calls) : host(heldFileSystem(dir, calls)) {}
+  std::unique_ptr<PosixFileSystem> host;
 };
 struct PosixDisk : PosixHostFiles, DriveFileSystem {
   explicit PosixDisk(const std::string& dir, FileCalls calls = {}, const DriveMap& drives = {})
-      : PosixHostFiles(dir, calls), DriveFileSystem(host, drives) {}
+      : PosixHostFiles(dir, calls), DriveFileSystem(*host, drives) {}
 };
 
 class PosixFileSystemTest : public ::testing::Test {

@@ -74,14 +74,6 @@ class PosixHost : public Host {
 
   Result<std::string> readFile(const std::string& path) override { return readWholeFile(path); }
 
-  std::string absolutePath(const std::string& path) override {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    if (path.empty() || path.front() == '/') return path;
-    char working[PATH_MAX];
-    return getcwd(working, sizeof working) ? std::string(working) + '/' + path : path;
-  }
-
   // As the screen is written: a signal that ends the run ends a blocked write.
   void writeOutput(std::string_view text) override {
     std::string bytes(text);
@@ -99,7 +91,10 @@ class PosixHost : public Host {
     return std::nullopt;
   }
 
-  FileSystem& fileSystem() override { return files_; }
+  Result<FileSystem*> fileSystem() override {
+    if (!files_.ok()) return files_.error();
+    return files_->get();
+  }
 
   bool slashQuestionIsHelp() override { return false; }
 
@@ -147,7 +142,8 @@ class PosixHost : public Host {
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
   std::unique_ptr<PosixInput> input_;
-  PosixFileSystem files_;  // holds the working directory from here on
+  // Holds the working directory from here on.
+  Result<std::unique_ptr<PosixFileSystem>> files_ = PosixFileSystem::open();
 };
 
 }  // namespace

@@ -134,6 +134,7 @@ class MemoryHostFileSystem : public FileSystem {
   std::string workingDirectory() override { return working; }
   std::string unmappedDriveRoot(int drive) override;
   std::string drivePath(const std::string& directory) override { return directory; }
+  std::string currentDriveRoot(const std::string& root, size_t) override { return root; }
   // The path itself where it is a directory.
   std::string canonical(const std::string& path) override;
   std::string childPath(const std::string& directory, const std::string& name) override;
