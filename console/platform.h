@@ -94,6 +94,7 @@ class InputPort {
     std::string bytes;      // for the key decoder
     std::vector<Key> keys;  // decoded by the host itself (console records)
     bool ended = false;     // no input will ever follow
+    std::string failure;    // with `ended`, the system's words when a read failed
   };
   // Hands over what is ready. Blocks only where wait() cannot tell in
   // advance (a pipe on some hosts).
