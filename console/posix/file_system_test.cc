@@ -339,6 +339,40 @@ TEST_F(PosixFileSystemAsNobody, ADirectoryThatCannotBeListedIsStillSearched) {
   EXPECT_EQ(said, 0) << "the reason names the directory that could not be listed";
 }
 
+// A working directory that cannot be opened gives no file system at all,
+// only the error of the open, with the directory's path: one the user may
+// not enter, and one opened with no descriptor left.
+TEST_F(PosixFileSystemAsNobody, AWorkingDirectoryThatCannotBeOpenedGivesOnlyTheError) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  scratch_.makeDirectory("closed");
+  chmod(dir_.c_str(), 0755);
+  chmod((dir_ + "/closed").c_str(), 0);
+  const std::string closed = std::filesystem::canonical(dir_).string() + "/closed";
+  // The process's own working directory: the failure of the error, when its
+  // words and path are as expected.
+  auto failureOpening = [&](const char* words) {
+    Result<std::unique_ptr<PosixFileSystem>> files = PosixFileSystem::open();
+    if (files.ok()) return 0;
+    bool said = files.error().words == words && files.error().path == closed;
+    return said ? failureForDosError(files.error().error) : 1;
+  };
+  EXPECT_EQ(inChild([&] {
+              if (chdir(closed.c_str()) != 0) return 98;
+              return asNobody([&] { return failureOpening("Permission denied"); });
+            }),
+            75);
+  chmod(closed.c_str(), 0755);
+  int status = inChild([&] {
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0 || chdir(closed.c_str()) != 0) {
+      return 99;
+    }
+    return failureOpening("Too many open files");
+  });
+  EXPECT_EQ(status, 67);
+}
+
 // In a directory anyone may write, without the sticky bit, a file that the
 // user may not write is not replaced, though a new file could take its name.
 TEST_F(PosixFileSystemAsNobody, AFileThatMayNotBeWrittenIsNotReplacedInADirectoryOpenToAll) {

@@ -67,7 +67,10 @@ class MemoryInput : public InputPort {
   struct Timeout {};
   struct Resize {};
   struct Suspend {};
-  struct End {};
+  // The input ends; with `failure`, as a read that failed with those words ends it.
+  struct End {
+    std::string failure;
+  };
   struct Break {};  // pressBreak()
   using Step = std::variant<std::string, Timeout, Resize, Suspend, End, StopRequest, Key, Break>;
 
