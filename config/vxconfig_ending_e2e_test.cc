@@ -1,8 +1,11 @@
 // How a vxconfig run ends, as a user and a script see it: signals, the break
 // key with more keys behind it, a hang-up, a suspend under a job-control
 // parent, output that nobody reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -161,6 +164,42 @@ TEST_F(VxconfigEnding, SignalsIgnoredAtTheStartStayIgnored) {
   closing.hangUp();
   EXPECT_EQ(closing.waitExit(), kHangUpStatus);
   EXPECT_FALSE(closing.endedBySignal()) << "no SIGHUP raised that the caller ignores";
+}
+
+// The terminal is closed while the files are written (the batch file, a
+// FIFO kept full, holds the run there): every file is put in place, and the
+// run ends as a hang-up at a prompt does, with 129, by exit when SIGHUP was
+// ignored at the start, else by the signal.
+TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
+  for (bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+    ScratchDirectory d;
+    std::string fifo = d / "VORTELIX.BAT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string full(4096, 'x'), drained;
+    while (write(filler, full.data(), full.size()) > 0) drained += full;
+    close(filler);
+    PtySession::Options o;
+    o.workingDirectory = d.path();
+    if (ignored) o.ignoredSignals = {SIGHUP};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+    s.type(typed(typicalAnswers()));
+    ASSERT_TRUE(s.waitUntil([&] { return d.read("VORTELIX.CFG") == kTypicalConfigFile; }));
+    s.hangUp();
+    fcntl(reader, F_SETFL, 0);
+    std::string read;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+    close(reader);
+    EXPECT_EQ(s.waitExit(), kHangUpStatus);
+    EXPECT_EQ(s.endedBySignal(), !ignored);
+    EXPECT_EQ(read, drained + kTypicalBatchFile) << "the batch file written whole first";
+    EXPECT_EQ(s.errorOutput(), "") << "no refused write";
+  }
 }
 
 TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
