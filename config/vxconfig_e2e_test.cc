@@ -320,11 +320,12 @@ TEST_F(VxconfigTerminal, TheFilesLandInTheDriveAsItWasThoughItWasSwapped) {
   bool byNobody = geteuid() == 0;
   struct Case {
     const char* what;
-    const char* work;  // the working directory, below the shared one
+    const char* work;   // the working directory, below the shared one
     const char* drive;  // C: or D:, below the shared one unless ".", or a mount line's
     bool mount;
     const char* programDirectory;
-    const char* configFile, *batchFile;  // where they land, below the shared one
+    const char* configFile;  // where they land, below the shared one
+    const char* batchFile;
   };
   const Case cases[] = {
       {"C: named", "drive/COMM", "C=/drive", false, "C:\\COMM", "drive.moved/COMM/VORTELIX.CFG",

@@ -271,8 +271,8 @@ TEST(VxconfigSaid, AWorkingDirectoryThatCannotBeHeldIsSaidBeforeTheFirstQuestion
   std::string said = s.errorOutput();
   EXPECT_EQ(said.rfind("vxconfig: Error 67 at pgm-ctr: ", 0), 0u) << said;
   std::string directory = std::filesystem::canonical(d.path()).string();
-  EXPECT_TRUE(
-      said.ends_with(": cannot reach the working directory " + directory + ": Too many open files\n"))
+  EXPECT_TRUE(said.ends_with(": cannot reach the working directory " + directory +
+                             ": Too many open files\n"))
       << said;
   EXPECT_EQ(d.names(), std::vector<std::string>{});
   for (const char* option : {"--help", "--version"}) {

@@ -37,8 +37,8 @@ bool holds(std::string directory, std::string path) {
 // configuration that mounts no drive, the files put in place when `verbose`
 // and any of them that DOSBox will not see, and what the configuration's
 // serial ports say of the line answered.
-void tellNotes(Host& host, FileSystem& files, const char* name, const RunNotes& notes,
-               bool verbose, const DosboxMounts& mounts) {
+void tellNotes(Host& host, FileSystem& files, const char* name, const RunNotes& notes, bool verbose,
+               const DosboxMounts& mounts) {
   // As the host reaches the directory, else as written.
   auto comparable = [&](const std::string& path) {
     std::string form = files.canonical(path);

@@ -26,8 +26,8 @@
 #include "console/run_notes.h"
 #include "console/testing/as_nobody.h"
 #include "console/testing/dos_files.h"
-#include "console/testing/memory_host.h"
 #include "console/testing/memory_console.h"
+#include "console/testing/memory_host.h"
 #include "console/testing/scratch_directory.h"
 #include "generated/console/posix/failures.h"
 
@@ -661,12 +661,10 @@ TEST(PlantedLinks, OnADrivesOwnPathAreFollowedOnlyAsTheRuleAllows) {
     EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
     EXPECT_EQ(s.exists("target/drive/VORTELIX.BAT"), c.failure == 0);
     if (c.failure == 0) continue;
-    EXPECT_EQ(failure.explanation,
-              "cannot create C:\\VORTELIX.BAT: cannot reach the drive's directory " + shared +
-                  "/" + c.drive + ": the symbolic link " + link +
-                  " was not followed: another user owns it in a sticky directory that anyone may "
-                  "write" +
-                  origin);
+    std::string said = "cannot create C:\\VORTELIX.BAT: cannot reach the drive's directory ";
+    said.append(shared).append("/").append(c.drive).append(": the symbolic link ").append(link);
+    said += " was not followed: another user owns it in a sticky directory that anyone may write";
+    EXPECT_EQ(failure.explanation, said + origin);
     EXPECT_EQ(errorOf(disk.read("C:\\VORTELIX.BAT")), kAccessDenied) << "read by the same rule";
   }
 }

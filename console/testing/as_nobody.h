@@ -45,7 +45,7 @@ inline int swapAway(const std::string& shared, const char* name, const char* mov
   int at = open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   auto swap = [&] {
     return renameat(at, name, at, moved) == 0 && symlinkat(elsewhere.c_str(), at, name) == 0 ? 0
-                                                                                            : 1;
+                                                                                             : 1;
   };
   int status = byNobody ? asNobody(swap) : swap();
   close(at);
