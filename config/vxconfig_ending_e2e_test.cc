@@ -202,6 +202,36 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
   }
 }
 
+// In a background process group that no parent in its session waits for,
+// with the terminal's tostop set, a write to the terminal fails without a
+// hang-up: the run says the refused write and ends with 1, its files
+// written, whether the screen is drawn or written as plain text.
+TEST_F(VxconfigEnding, AWriteTheTerminalRefusesWithoutAHangUpIsSaid) {
+  for (const char* term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    ScratchDirectory d;
+    std::string answers;
+    for (const std::string& answer : typicalAnswers()) answers += answer + "\n";
+    d.write("answers", answers);
+    PtySession::Options o;
+    o.workingDirectory = d.path();
+    o.environment = {std::string("TERM=") + term, std::string("PROGRAM=") + PROGRAM_PATH};
+    // The inner group outlives the shell that made it: orphaned, in the background.
+    o.arguments = {"-c",
+                   "set -m; stty tostop; "
+                   "( ( \"$PROGRAM\" <answers 2>said; echo $? >status ) & ) & wait; "
+                   "while [ ! -e status ]; do sleep 0.05; done"};
+    o.errorsOnTerminal = true;  // where the shell looks for its terminal
+    PtySession s("/bin/bash", o);
+    EXPECT_EQ(s.waitExit(), 0) << s.errorOutput();
+    ASSERT_TRUE(s.waitUntil([&] { return d.read("status").ends_with('\n'); }));
+    EXPECT_EQ(d.read("status"), "1\n");
+    EXPECT_EQ(d.read("said"), "vxconfig: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(d.read("VORTELIX.CFG"), kTypicalConfigFile);
+    EXPECT_EQ(s.output().find("VORTELIX"), std::string::npos) << "nothing shown";
+  }
+}
+
 TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
   auto s = start(JOB_CONTROL_SHELL, {PROGRAM_PATH});
   s->type("ab");
