@@ -262,6 +262,9 @@ TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {
 // With no descriptor left for the working directory, the run stops before
 // its first question and says so; help and the version need none.
 TEST(VxconfigSaid, AWorkingDirectoryThatCannotBeHeldIsSaidBeforeTheFirstQuestion) {
+#if VX_SANITIZED
+  GTEST_SKIP() << "a sanitized program is linked dynamically: its loader needs more descriptors";
+#endif
   ScratchDirectory d;
   PtySession::Options o = options(d);
   o.descriptorLimit = 3;
