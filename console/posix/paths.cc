@@ -132,11 +132,10 @@ std::vector<std::string> namesOf(const std::string& path, size_t at) {
   return names;
 }
 
-// Enters `names` in turn, from the one at `from`: the reason the walk
-// stopped, with the rest of the names shown after the place it stopped.
-std::optional<HostPath> enterAll(Walk& walk, const std::vector<std::string>& names, size_t from,
-                                 size_t count) {
-  for (size_t i = from; i < count; ++i) {
+// Enters the first `count` of `names` in turn: the reason the walk stopped,
+// with the rest of the names shown after the place it stopped.
+std::optional<HostPath> enterAll(Walk& walk, const std::vector<std::string>& names, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     if (auto stop = enterDirectory(walk, names[i])) {
       for (size_t j = i + 1; j < names.size(); ++j) stop->path.append("/").append(names[j]);
       return stopped(std::move(*stop));
@@ -155,7 +154,7 @@ HostPath walkDown(const std::string& path, const WalkStart& start, bool intoLast
   std::string shown = start.shownDrive + path.substr(std::min(path.size(), start.drive.size()));
   if (walk.directory.get() < 0) return stopped(hostStop(errno, shown));
   if (names.empty() && !intoLast) return stopped(hostStop(EISDIR, shown));
-  if (auto stop = enterAll(walk, names, 0, intoLast ? names.size() : names.size() - 1)) {
+  if (auto stop = enterAll(walk, names, intoLast ? names.size() : names.size() - 1)) {
     return std::move(*stop);
   }
   return {};
@@ -209,7 +208,7 @@ HostPath walkToDrive(const std::string& path, int base, const std::string& shown
   std::vector<std::string> names = namesOf(path, 0);
   // "." stays where the walk stands, as the kernel has it.
   std::erase(names, ".");
-  if (auto stop = enterAll(walk, names, 0, names.size())) return std::move(*stop);
+  if (auto stop = enterAll(walk, names, names.size())) return std::move(*stop);
   HostPath host;
   host.path = walk.text.empty() ? "/" : walk.text;
   host.directory = std::move(walk.directory);
