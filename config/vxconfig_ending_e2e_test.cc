@@ -3,6 +3,7 @@
 // parent, output that nobody reads.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -181,7 +182,6 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
     ASSERT_GE(reader, 0);
     std::string full(4096, 'x'), drained;
     while (write(filler, full.data(), full.size()) > 0) drained += full;
-    close(filler);
     PtySession::Options o;
     o.workingDirectory = d.path();
     if (ignored) o.ignoredSignals = {SIGHUP};
@@ -190,14 +190,20 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
     s.type(typed(typicalAnswers()));
     ASSERT_TRUE(s.waitUntil([&] { return d.read("VORTELIX.CFG") == kTypicalConfigFile; }));
     s.hangUp();
-    fcntl(reader, F_SETFL, 0);
-    std::string read;
+    // Read while the filler still writes, so that the FIFO never ends
+    // before the run has opened it.
+    std::string read, wanted = drained + kTypicalBatchFile;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) read.append(buffer, n);
+    pollfd ready{reader, POLLIN, 0};
+    while (read.size() < wanted.size() && poll(&ready, 1, 10000) == 1) {
+      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) read.append(buffer, static_cast<size_t>(n));
+    }
+    close(filler);
     close(reader);
     EXPECT_EQ(s.waitExit(), kHangUpStatus);
     EXPECT_EQ(s.endedBySignal(), !ignored);
-    EXPECT_EQ(read, drained + kTypicalBatchFile) << "the batch file written whole first";
+    EXPECT_EQ(read, wanted) << "the batch file written whole first";
     EXPECT_EQ(s.errorOutput(), "") << "no refused write";
   }
 }
