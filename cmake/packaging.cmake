@@ -10,6 +10,8 @@ if(NOT WIN32)
                         COMMAND_ERROR_IS_FATAL ANY)
       endforeach()
     endif()")
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/vortelix-setup.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vortelix-setup)
 endif()
 
 set(CPACK_PACKAGE_NAME vortelix-setup)

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 
+#include "console/testing/as_nobody.h"
 #include "console/testing/dialogue_script.h"
 #include "console/testing/pty_session.h"
 #include "console/testing/scratch_directory.h"
@@ -305,6 +307,96 @@ TEST_F(VxconfigTerminal, MappedDriveTakesTheBatchFile) {
   EXPECT_EQ(s->waitExit(), 0);
   EXPECT_EQ(dir_.read("d/VORTELIX.BAT"), "echo off\r\nD:\r\ncd\\NET\\COMM\r\nvortelix.exe\r\n\r\n");
   EXPECT_TRUE(dir_.exists("VORTELIX.CFG"));
+}
+
+// The drive's directory is moved away and another user's link put in its
+// place while the last question waits, as whoever owns it may do (another
+// user in a sticky directory open to all, as root runs the test): the files
+// of the drive that holds the working directory land in the directory moved,
+// which -v names where it is now, whether the drive is named absolute, as
+// ".", or by a mount line, absolute or relative; another drive first used
+// after the swap is refused.
+TEST_F(VxconfigTerminal, TheFilesLandInTheDriveAsItWasThoughItWasSwapped) {
+  bool byNobody = geteuid() == 0;
+  struct Case {
+    const char* what;
+    const char* work;   // the working directory, below the shared one
+    const char* drive;  // C: or D:, below the shared one unless ".", or a mount line's
+    bool mount;
+    const char* programDirectory;
+    const char* configFile;  // where they land, below the shared one
+    const char* batchFile;
+  };
+  const Case cases[] = {
+      {"C: named", "drive/COMM", "C=/drive", false, "C:\\COMM", "drive.moved/COMM/VORTELIX.CFG",
+       "drive.moved/VORTELIX.BAT"},
+      {"C: named \".\"", "drive", "C=.", false, "C:\\COMM", "drive.moved/VORTELIX.CFG",
+       "drive.moved/VORTELIX.BAT"},
+      {"C: mounted", "drive/COMM", "/drive", true, "C:\\COMM", "drive.moved/COMM/VORTELIX.CFG",
+       "drive.moved/VORTELIX.BAT"},
+      {"C: mounted, relative", "drive/COMM", "drive", true, "C:\\COMM",
+       "drive.moved/COMM/VORTELIX.CFG", "drive.moved/VORTELIX.BAT"},
+      {"D: named, first used after", "work", "D=/drive", false, "D:\\COMM", "work/VORTELIX.CFG",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.batchFile && !byNobody) continue;  // one's own link would be followed
+    ScratchDirectory s;
+    std::string shared = std::filesystem::canonical(s.path()).string() + "/shared";
+    s.makeDirectory("shared/drive/COMM");
+    s.makeDirectory("shared/work");
+    s.makeDirectory("elsewhere");
+    if (byNobody) {
+      ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+      ASSERT_EQ(chown((shared + "/drive").c_str(), nobody().pw_uid, nobody().pw_gid), 0);
+    }
+    PtySession::Options o = options();
+    o.workingDirectory = shared + "/" + c.work;
+    o.arguments = {"-v"};
+    std::string drive = c.drive;
+    if (c.mount) {
+      // A relative directory is taken from the configuration's, which is
+      // named from the working directory.
+      s.write("shared/dosbox.conf",
+              "[autoexec]\nmount c " + (drive[0] == '/' ? shared + drive : drive) + "\n");
+      o.arguments.push_back(std::string("--dosbox=") + (drive[0] == '/' ? shared : "../..") +
+                            "/dosbox.conf");
+    } else {
+      std::string value = drive.substr(2);
+      o.environment = {"VORTELIX_DRIVE_" + drive.substr(0, 1) + "=" +
+                       (value[0] == '/' ? shared + value : value)};
+    }
+    auto run = start(o);
+    std::vector<std::string> answers = typicalAnswers();
+    answers[5] = c.programDirectory;
+    std::string last = answers.back();
+    answers.pop_back();
+    run->type(typed(answers));
+    ASSERT_TRUE(run->waitForText("Enter number of protocol: ")) << run->screenText();
+    ASSERT_EQ(swapAway(shared, "drive", "drive.moved", s / "elsewhere", byNobody), 0);
+    run->type(last + "\r");
+    EXPECT_EQ(run->waitExit(), c.batchFile ? 0 : 1);
+    std::string said = run->errorOutput();
+    EXPECT_TRUE(std::filesystem::is_empty(s / "elsewhere")) << said;
+    EXPECT_TRUE(s.exists(std::string("shared/") + c.configFile)) << said;
+    EXPECT_NE(said.find("VORTELIX.CFG written to " + shared + "/" + c.configFile + "\n"),
+              std::string::npos)
+        << said;
+    if (c.batchFile) {
+      EXPECT_TRUE(s.exists(std::string("shared/") + c.batchFile)) << said;
+      EXPECT_NE(said.find("VORTELIX.BAT written to " + shared + "/" + c.batchFile + "\n"),
+                std::string::npos)
+          << said;
+    } else {
+      EXPECT_NE(said.find("Error 75 "), std::string::npos) << said;
+      EXPECT_NE(said.find(": the symbolic link " + shared +
+                          "/drive was not followed: another user owns it in a sticky directory "
+                          "that anyone may write\n"),
+                std::string::npos)
+          << said;
+    }
+  }
 }
 
 TEST_F(VxconfigTerminal, PipedAnswersGiveTheSameFilesAndPlainText) {

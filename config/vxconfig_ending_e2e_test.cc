@@ -1,8 +1,12 @@
 // How a vxconfig run ends, as a user and a script see it: signals, the break
 // key with more keys behind it, a hang-up, a suspend under a job-control
 // parent, output that nobody reads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -161,6 +165,77 @@ TEST_F(VxconfigEnding, SignalsIgnoredAtTheStartStayIgnored) {
   closing.hangUp();
   EXPECT_EQ(closing.waitExit(), kHangUpStatus);
   EXPECT_FALSE(closing.endedBySignal()) << "no SIGHUP raised that the caller ignores";
+}
+
+// The terminal is closed while the files are written (the batch file, a
+// FIFO kept full, holds the run there): every file is put in place, and the
+// run ends as a hang-up at a prompt does, with 129, by exit when SIGHUP was
+// ignored at the start, else by the signal.
+TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
+  for (bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+    ScratchDirectory d;
+    std::string fifo = d / "VORTELIX.BAT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string full(4096, 'x'), drained;
+    while (write(filler, full.data(), full.size()) > 0) drained += full;
+    PtySession::Options o;
+    o.workingDirectory = d.path();
+    if (ignored) o.ignoredSignals = {SIGHUP};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+    s.type(typed(typicalAnswers()));
+    ASSERT_TRUE(s.waitUntil([&] { return d.read("VORTELIX.CFG") == kTypicalConfigFile; }));
+    s.hangUp();
+    // Read while the filler still writes, so that the FIFO never ends
+    // before the run has opened it.
+    std::string read, wanted = drained + kTypicalBatchFile;
+    char buffer[4096];
+    pollfd ready{reader, POLLIN, 0};
+    while (read.size() < wanted.size() && poll(&ready, 1, 10000) == 1) {
+      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n > 0) read.append(buffer, static_cast<size_t>(n));
+    }
+    close(filler);
+    close(reader);
+    EXPECT_EQ(s.waitExit(), kHangUpStatus);
+    EXPECT_EQ(s.endedBySignal(), !ignored);
+    EXPECT_EQ(read, wanted) << "the batch file written whole first";
+    EXPECT_EQ(s.errorOutput(), "") << "no refused write";
+  }
+}
+
+// In a background process group that no parent in its session waits for,
+// with the terminal's tostop set, a write to the terminal fails without a
+// hang-up: the run says the refused write and ends with 1, its files
+// written, whether the screen is drawn or written as plain text.
+TEST_F(VxconfigEnding, AWriteTheTerminalRefusesWithoutAHangUpIsSaid) {
+  for (const char* term : {"xterm", "dumb"}) {
+    SCOPED_TRACE(term);
+    ScratchDirectory d;
+    std::string answers;
+    for (const std::string& answer : typicalAnswers()) answers += answer + "\n";
+    d.write("answers", answers);
+    PtySession::Options o;
+    o.workingDirectory = d.path();
+    o.environment = {std::string("TERM=") + term, std::string("PROGRAM=") + PROGRAM_PATH};
+    // The inner group outlives the shell that made it: orphaned, in the background.
+    o.arguments = {"-c",
+                   "set -m; stty tostop; "
+                   "( ( \"$PROGRAM\" <answers 2>said; echo $? >status ) & ) & wait; "
+                   "while [ ! -e status ]; do sleep 0.05; done"};
+    o.errorsOnTerminal = true;  // where the shell looks for its terminal
+    PtySession s("/bin/bash", o);
+    EXPECT_EQ(s.waitExit(), 0) << s.errorOutput();
+    ASSERT_TRUE(s.waitUntil([&] { return d.read("status").ends_with('\n'); }));
+    EXPECT_EQ(d.read("status"), "1\n");
+    EXPECT_EQ(d.read("said"), "vxconfig: cannot write standard output: Input/output error\n");
+    EXPECT_EQ(d.read("VORTELIX.CFG"), kTypicalConfigFile);
+    EXPECT_EQ(s.output().find("VORTELIX"), std::string::npos) << "nothing shown";
+  }
 }
 
 TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -256,6 +257,45 @@ TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {
     ASSERT_EQ(lstat(link.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
   }
+}
+
+// With no descriptor left for the working directory, the run stops before
+// its first question and says so; help and the version need none.
+TEST(VxconfigSaid, AWorkingDirectoryThatCannotBeHeldIsSaidBeforeTheFirstQuestion) {
+#if VX_SANITIZED
+  GTEST_SKIP() << "a sanitized program is linked dynamically: its loader needs more descriptors";
+#endif
+  ScratchDirectory d;
+  PtySession::Options o = options(d);
+  o.descriptorLimit = 3;
+  PtySession s(PROGRAM_PATH, o);
+  EXPECT_EQ(s.waitExit(), 1);
+  EXPECT_EQ(s.screenText().find("COM"), std::string::npos) << s.screenText();
+  std::string said = s.errorOutput();
+  EXPECT_EQ(said.rfind("vxconfig: Error 67 at pgm-ctr: ", 0), 0u) << said;
+  std::string directory = std::filesystem::canonical(d.path()).string();
+  EXPECT_TRUE(said.ends_with(": cannot reach the working directory " + directory +
+                             ": Too many open files\n"))
+      << said;
+  EXPECT_EQ(d.names(), std::vector<std::string>{});
+  for (const char* option : {"--help", "--version"}) {
+    o.arguments = {option};
+    PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+    EXPECT_EQ(run.exitStatus, 0) << option << ": " << run.errorOutput;
+    EXPECT_NE(run.output, "") << option;
+  }
+}
+
+// Answers that cannot be read (standard input a directory) end the run in
+// the system's words before anything is written.
+TEST(VxconfigSaid, AFailedReadOfTheAnswersIsSaidInTheSystemsWords) {
+  ScratchDirectory d;
+  PtySession::Options o = options(d);
+  o.inputPath = d.path();
+  PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errorOutput, "vxconfig: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(d.names(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ std::string AnswerInput::readAnswerLine(std::string_view prompt) {
         screen_.flush();
         break;
       case KeyKind::InputEnded:
+        // A line cut short by a failed read is no answer.
+        if (!keys_.inputFailure().empty()) {
+          throw RunEnd{kExitFailure, "cannot read standard input: " + keys_.inputFailure(), {}, {}};
+        }
         if (line.empty()) {
           throw RunEnd{kExitFailure,
                        "the input ended before the last answer, at " + quoted(question_),

@@ -114,6 +114,11 @@ CurrentDirectory DriveFileSystem::currentDirectory() {
 }
 
 std::string DriveFileSystem::rootOf(int drive) {
+  if (drive >= 0 && drive == current_.drive) {
+    std::string root = drives_.mapped[drive].empty() ? host_.unmappedDriveRoot(drive)
+                                                     : host_.drivePath(drives_.mapped[drive]);
+    return host_.currentDriveRoot(root, current_.directories.size());
+  }
   if (drive >= 0 && !drives_.mapped[drive].empty()) return host_.drivePath(drives_.mapped[drive]);
   std::string root = drive >= 0 ? host_.unmappedDriveRoot(drive) : std::string();
   return root.empty() ? host_.drivePath(host_.workingDirectory()) : root;

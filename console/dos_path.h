@@ -61,9 +61,11 @@ struct HostLocation {
 // mapped drive is its directory, any other what the host says. A path from
 // the current directory that never climbs above it is reached from the
 // working directory as the host holds it; any other from its drive's
-// directory, by the names the current directory had when this was made. A write-protected drive
-// refuses every file as a write-protected disk, but is read; a disk image is a drive not ready; a
-// root that is no directory is no such drive. Each directory on the way and
+// directory, by the names the current directory had when this was made, the
+// current drive's being the root the host reaches up from the working
+// directory (FileSystem::currentDriveRoot). A write-protected drive refuses
+// every file as a write-protected disk, but is read; a disk image is a drive
+// not ready; a root that is no directory is no such drive. Each directory on the way and
 // the file's own name take the spelling of the entry they match, or else
 // stand as given; a directory that cannot be listed refuses a name it does
 // not hold as spelt. Total: any path on any state of the host

@@ -1,6 +1,5 @@
 #include "console/drive_map.h"
 
-#include "console/path_text.h"
 #include "console/safe_text.h"
 
 namespace vx {
@@ -32,8 +31,8 @@ DriveMap DriveMap::fromEnvironment(const DosboxMounts& mounts, System& system) {
     std::string name = "VORTELIX_DRIVE_";
     name += static_cast<char>('A' + drive);
     if (auto value = system.environment(name); value && !value->empty()) {
-      // Taken from the working directory, and named so in what is said of it.
-      drives.mapped[drive] = isAbsolutePath(*value) ? *value : system.absolutePath(*value);
+      // A relative one is below the working directory, as the host holds it.
+      drives.mapped[drive] = *value;
       drives.kinds[drive] = MountKind::kDirectory;
       drives.origins[drive].clear();
     }

@@ -37,6 +37,7 @@ void HostKeys::take(const InputPort::Input& input) {
   if (input.ended) {
     decoder_.end(decoded);
     ended_ = true;
+    failure_ = input.failure;
   }
   keys_.insert(keys_.end(), decoded.begin(), decoded.end());
 }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "console/key_decoder.h"
 #include "console/platform.h"
@@ -28,6 +29,8 @@ class HostKeys {
   std::optional<int> takeStopRequest();
   // Drops every key typed ahead and not yet taken.
   void discardTypeAhead();
+  // Once the input has ended: the system's words when a read failed, else empty.
+  const std::string& inputFailure() const { return failure_; }
 
  private:
   bool stopPending();
@@ -40,6 +43,7 @@ class HostKeys {
   bool redrawable_;
   std::deque<Key> keys_;
   bool ended_ = false;
+  std::string failure_;
   std::optional<StopRequest> stop_;
 };
 

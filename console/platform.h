@@ -94,6 +94,7 @@ class InputPort {
     std::string bytes;      // for the key decoder
     std::vector<Key> keys;  // decoded by the host itself (console records)
     bool ended = false;     // no input will ever follow
+    std::string failure;    // with `ended`, the system's words when a read failed
   };
   // Hands over what is ready. Blocks only where wait() cannot tell in
   // advance (a pipe on some hosts).
@@ -231,6 +232,11 @@ class FileSystem {
   virtual std::string unmappedDriveRoot(int drive) = 0;
   // A drive's directory as the paths on it are built from it and shown.
   virtual std::string drivePath(const std::string& directory) = 0;
+  // The directory of the current drive, whose root `root` holds the working
+  // directory `levels` names below it. A host that holds the working
+  // directory reaches it up from there, so that the run's files on that
+  // drive stay in the tree it started in.
+  virtual std::string currentDriveRoot(const std::string& root, size_t levels) = 0;
   // The form in which two host paths to one directory compare equal (links
   // resolved where the host resolves them); empty when it cannot be had.
   virtual std::string canonical(const std::string& path) = 0;
@@ -247,9 +253,10 @@ class FileSystem {
   virtual Result<std::optional<std::string>> entryMatching(const std::string& directory,
                                                            const std::string& name,
                                                            const std::string& drive) = 0;
-  // What `path` is, links followed; the error when the host cannot tell. A
-  // path that is not there is kMissing.
-  virtual Result<PathKind> kindOf(const std::string& path) = 0;
+  // What the drive's directory `drive` is, reached as create() reaches the
+  // directory of a file below it; the error when the host cannot tell or
+  // may not follow the way there. A path that is not there is kMissing.
+  virtual Result<PathKind> kindOf(const std::string& drive) = 0;
 
   // The operations on a file at a host path below `drive`, the directory of
   // its drive: what a host follows to get there (links, say) it follows only
@@ -292,8 +299,6 @@ class System {
   // most kMaxWholeFileBytes are read. Running out of memory throws
   // std::bad_alloc.
   virtual Result<std::string> readFile(const std::string& path) = 0;
-  // The absolute form of a host path, links resolved where it exists.
-  virtual std::string absolutePath(const std::string& path) = 0;
   // Writes to standard output or standard error, as much of the text as the
   // stream takes; the rest is dropped and the run goes on. A stream that
   // refuses a write with an error is remembered for streamFailure(); a reader
@@ -330,8 +335,10 @@ class Host : public System {
   // Takes the terminal or console and the process's signals over for a run;
   // with `noColor` no colour is shown.
   virtual HostRun start(bool noColor) = 0;
-  // The host's files, one for the host's whole life.
-  virtual FileSystem& fileSystem() = 0;
+  // The host's files, one for the host's whole life; the error, with the
+  // directory's path, when the host could not take hold of the working
+  // directory at its start.
+  virtual Result<FileSystem*> fileSystem() = 0;
   // Gives back what start() took that the display's close() does not.
   virtual void finish() = 0;
   // The status main returns for `end`. Where the host has signals, a run

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console/failure.h"
+#include "console/safe_text.h"
 #include "generated/console/failure_tables.h"
 
 namespace vx {
@@ -63,6 +64,13 @@ RunEnd outOfMemoryWithoutAScreen() {
           {},
           oneLine(failureReport(kFailureOutOfMemory, programLocation({}))),
           kNoMemoryLeft};
+}
+
+RunEnd workingDirectoryNotHeld(const FileError& error) {
+  return {kExitFailure,
+          {},
+          oneLine(failureReport(failureForDosError(error.error), programLocation({}))),
+          "cannot reach the working directory " + safeToShow(error.path) + ": " + reasonOf(error)};
 }
 
 void reportRunEnd(System& system, const char* programName, const RunEnd& end, bool errorsOnScreen) {

@@ -18,6 +18,11 @@ RunEnd runProgram(Console& console, void (*dialogue)(Console&));
 // reportRunEnd alone.
 RunEnd outOfMemoryWithoutAScreen();
 
+// The end of a run whose host could not take hold of the working directory
+// at its start (`error`, with the directory's path): the failure of that
+// error, said by reportRunEnd alone, before any question.
+RunEnd workingDirectoryNotHeld(const FileError& error);
+
 // Tells standard error how the run ended, each line after "`programName`: ":
 // the notice; after a failure report, its explanation, led by the report
 // itself unless `errorsOnScreen` (standard error is the terminal that shows

@@ -37,8 +37,13 @@ bool holds(std::string directory, std::string path) {
 // configuration that mounts no drive, the files put in place when `verbose`
 // and any of them that DOSBox will not see, and what the configuration's
 // serial ports say of the line answered.
-void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose,
+void tellNotes(Host& host, FileSystem& files, const char* name, const RunNotes& notes, bool verbose,
                const DosboxMounts& mounts) {
+  // As the host reaches the directory, else as written.
+  auto comparable = [&](const std::string& path) {
+    std::string form = files.canonical(path);
+    return form.empty() ? path : form;
+  };
   std::string prefix = std::string(name) + ": ";
   for (const std::string& line : notes.answerLines()) host.writeError(prefix + line + '\n');
   if (!mounts.file.empty() && !mounts.mountsADrive) {
@@ -50,11 +55,11 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
       host.writeError(prefix + file.dosName + " written to " + safeToShow(file.hostPath) + '\n');
     }
     if (mounts.file.empty()) continue;
-    std::string directory = host.absolutePath(directoryOf(file.hostPath));
+    std::string directory = comparable(directoryOf(file.hostPath));
     bool seen = false;
     for (const std::optional<Mount>& mount : mounts.drives) {
       seen = seen || (mount && mount->kind != MountKind::kImage &&
-                      holds(host.absolutePath(mount->directory), directory + '/'));
+                      holds(comparable(mount->directory), directory + '/'));
     }
     if (!seen) {
       host.writeError(prefix + "warning: " + safeToShow(file.hostPath) +
@@ -71,8 +76,9 @@ void tellNotes(Host& host, const char* name, const RunNotes& notes, bool verbose
 }
 
 // Prints the answers that give the program's file again. The terminal is not touched.
-int printAnswers(Host& host, const ProgramInfo& info, const DriveMap& drives) {
-  DriveFileSystem files(host.fileSystem(), drives);
+int printAnswers(Host& host, FileSystem& hostFiles, const ProgramInfo& info,
+                 const DriveMap& drives) {
+  DriveFileSystem files(hostFiles, drives);
   std::string prefix = std::string(info.name) + ": ";
   std::string hostPath = safeToShow(files.hostPath(info.file));
   Result<std::string> bytes = files.read(info.file);
@@ -128,6 +134,13 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
     if (*status == kExitUsage) host.holdLastScreen();
     return said;
   }
+  Result<FileSystem*> hostFiles = host.fileSystem();
+  if (!hostFiles.ok()) {
+    reportRunEnd(host, info.name, workingDirectoryNotHeld(hostFiles.error()), false);
+    int said = withStreamFailure(host, info.name, kExitFailure);
+    host.holdLastScreen();
+    return said;
+  }
   DosboxMounts mounts;
   if (!loadDosboxMounts(info.name, options, host, mounts)) {
     int said = withStreamFailure(host, info.name, kExitUsage);
@@ -135,7 +148,9 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
     return said;
   }
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
-  if (options.answers) return withStreamFailure(host, info.name, printAnswers(host, info, drives));
+  if (options.answers) {
+    return withStreamFailure(host, info.name, printAnswers(host, **hostFiles, info, drives));
+  }
   std::optional<std::string> noColor = host.environment("NO_COLOR");
 
   HostRun run = host.start(noColor && !noColor->empty());
@@ -143,14 +158,14 @@ int runOnce(Host& host, const ProgramInfo& info, void (*dialogue)(Console&), int
   RunPolicy policy = runPolicy(run);
   HostKeys keys(*run.input, {run.eraseCharacter, policy.lineFeedIsEnter}, run.display,
                 policy.redrawable);
-  DriveFileSystem files(host.fileSystem(), drives);
+  DriveFileSystem files(**hostFiles, drives);
   Console console(*run.display, keys, files);
   console.notes.scripted = policy.answersScripted;
   RunEnd end = runProgram(console, dialogue);
   host.finish();
   holdsTheTerminal = false;
   // In the order things happened: the answers, the files, the end.
-  tellNotes(host, info.name, console.notes, options.verbose, mounts);
+  tellNotes(host, **hostFiles, info.name, console.notes, options.verbose, mounts);
   reportRunEnd(host, info.name, end, policy.errorsOnScreen);
   tellFilesLeft(host, info.name, console.notes);
   tellLeftBehind(host, info.name, console.notes);

@@ -86,6 +86,45 @@ TEST_F(RunMainTest, AnsweredRunWritesItsFileAndEndsWith0) {
   EXPECT_EQ(host.error, "");
 }
 
+// A working directory the host could not hold is said before the first
+// question, as the failure its error is; help and the version need none.
+TEST_F(RunMainTest, AWorkingDirectoryThatCannotBeHeldIsSaidBeforeTheFirstQuestion) {
+  const std::pair<DosError, int> cases[] = {{kNoFreeHandle, 67}, {kAccessDenied, 75}};
+  for (auto [error, failure] : cases) {
+    MemoryHost fresh;
+    fresh.workingDirectoryError = FileError{error, FileError::Fact::kWords, "the words", "/gone"};
+    fresh.input.then(std::string("yes\n"));
+    EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, kProgramOnly), kExitFailure);
+    EXPECT_FALSE(fresh.started) << "no question asked";
+    EXPECT_TRUE(fresh.files.files.empty());
+    std::string said = "prog: Error " + std::to_string(failure) + " at pgm-ctr: ";
+    EXPECT_EQ(fresh.error.rfind(said, 0), 0u) << fresh.error;
+    EXPECT_TRUE(fresh.error.ends_with(": cannot reach the working directory /gone: the words\n"))
+        << fresh.error;
+    for (const char* option : {"--help", "--version"}) {
+      MemoryHost asked;
+      asked.workingDirectoryError = fresh.workingDirectoryError;
+      const char* argv[] = {"prog", option};
+      EXPECT_EQ(runMain(asked, kInfo, oneQuestion, 2, argv), 0) << option;
+      EXPECT_NE(asked.output, "") << option;
+      EXPECT_EQ(asked.error, "") << option;
+    }
+  }
+}
+
+// A read of the answers that failed ends the run in the system's words, and
+// the line it cut short is no answer.
+TEST_F(RunMainTest, AFailedReadOfTheAnswersIsSaidInTheSystemsWords) {
+  host.input.then(std::string("yes")).then(MemoryInput::End{"Is a directory"});
+  EXPECT_EQ(run(), kExitFailure);
+  EXPECT_EQ(host.error, "prog: cannot read standard input: Is a directory\n");
+  EXPECT_TRUE(host.files.files.empty());
+  MemoryHost ended;
+  ended.input.then(std::string("yes")).then(MemoryInput::End{});
+  EXPECT_EQ(runMain(ended, kInfo, oneQuestion, 1, kProgramOnly), 0) << "a last line unended";
+  EXPECT_EQ(ended.files.files["/memory/OUT"], "yes");
+}
+
 TEST_F(RunMainTest, DrivesComeFromTheDosboxConfigurationAndTheDriveVariables) {
   host.variables["VORTELIX_DOSBOX_CONF"] = "/conf/dosbox.conf";
   host.variables["VORTELIX_DRIVE_D"] = "/data";

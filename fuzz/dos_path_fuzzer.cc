@@ -1,5 +1,5 @@
 // DOS path resolution is total: for any DOS path, any drive map and any
-// working directory (missing, deleted, a file, the root, too long) it gives a
+// working directory that can be held (deleted, the root) it gives a
 // host path under the drive's root or a DOS error, and the host's walk of
 // that path gives a path, and neither throws.
 #include <sys/stat.h>
@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int drive = (map[0] | 0x20) - 'a';
     if (drive >= 0 && drive < 26) drives.mapped[drive] = directory(base, map.substr(2));
   }
-  vx::PosixFileSystem host(directory(base, lines.front()));
+  // No file system is made where the working directory cannot be held.
+  auto held = vx::PosixFileSystem::open(directory(base, lines.front()));
+  if (!held.ok()) return 0;
+  vx::PosixFileSystem& host = **held;
   vx::DriveFileSystem files(host, drives);
   vx::HostLocation location = files.locate(lines.back());
   if (!location.error && location.path.empty()) std::abort();  // neither a path nor an error

@@ -1,6 +1,5 @@
 // quildrop as a user sees it: run in a pseudo-terminal, its output read
 // through a terminal emulator, BATCHFLE read from the disk.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,22 +62,6 @@ TEST_F(QuildropTerminal, RunOfTwoWithACorrectionAndARefusal) {
   EXPECT_EQ(s.consoleDisagreement(), "");
 }
 
-// Moves `work` in the directory `shared` to work.old and puts a link to
-// `elsewhere` in its place; as "nobody" when `byNobody`, who owns `work` in
-// `shared` open to all. 0 when done.
-int swapAway(const std::string& shared, const std::string& elsewhere, bool byNobody) {
-  int at = open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  auto swap = [&] {
-    return renameat(at, "work", at, "work.old") == 0 &&
-                   symlinkat(elsewhere.c_str(), at, "work") == 0
-               ? 0
-               : 1;
-  };
-  int status = byNobody ? asNobody(swap) : swap();
-  close(at);
-  return status;
-}
-
 // The directory the run stands in is moved away and a link to another put
 // in its place while the last question waits, as whoever owns it may do
 // (another user, as root runs the test): the list lands in the directory
@@ -105,7 +88,7 @@ TEST_F(QuildropTerminal, TheListLandsInTheDirectoryTheRunStoodInThoughItWasSwapp
     ASSERT_TRUE(run.waitForText("(100 MAX): "));
     run.type("1\rC:\\UP\\A.ZIP\r");
     ASSERT_TRUE(run.waitForText("Entry OK(Y/N)? ")) << run.screenText();
-    ASSERT_EQ(swapAway(shared, s / "elsewhere", byNobody), 0);
+    ASSERT_EQ(swapAway(shared, "work", "work.old", s / "elsewhere", byNobody), 0);
     run.type("Y\r");
     EXPECT_EQ(run.waitExit(), 0);
     EXPECT_EQ(s.read("shared/work.old/BATCHFLE"), "C:\\UP\\A.ZIP\r\n***\r\n");

@@ -49,6 +49,12 @@ void appendCursorPosition(std::string& out, int row, int column) {
   out += 'H';
 }
 
+// Whether the terminal on `fd` has hung up.
+bool hungUp(int fd) {
+  pollfd terminal{fd, 0, 0};
+  return poll(&terminal, 1, 0) == 1 && (terminal.revents & POLLHUP);
+}
+
 }  // namespace
 
 bool canDrawOn(int fd) {
@@ -72,6 +78,10 @@ void DisplayOutput::send(std::string& bytes) {
     if (n < 0 && errno == EINTR) {
       if (stopSignalled()) givenUp_ = true;
       continue;
+    }
+    if (n < 0 && errno == EIO && hungUp(fd_)) {
+      noteHangUp();  // the terminal is gone: no refused write
+      break;
     }
     if (n < 0 && errno != EPIPE && error_ == 0) error_ = errno;
     if (n <= 0) break;  // nothing more can be shown there

@@ -31,7 +31,9 @@ class DisplayOutput {
   explicit DisplayOutput(int fd) : fd_(fd) {}
   void send(std::string& bytes);  // and clears them
   // The error number of the first write the descriptor refused, or 0. A
-  // reader that has gone (EPIPE) is none, nor is what was given up.
+  // reader that has gone (EPIPE) is none, nor is what was given up, nor a
+  // terminal that hung up (EIO with POLLHUP), which ends the run as a
+  // hang-up does.
   int error() const { return error_; }
 
  private:
@@ -49,6 +51,9 @@ class TerminalDisplay : public Display {
   // Draws on the terminal open on `fd`; with `noColor` no colour is sent.
   // `linuxConsole`: the terminal is the Linux console (TERM=linux).
   TerminalDisplay(int fd, bool noColor, bool linuxConsole = false);
+
+  // As DisplayOutput's, for what the display sent.
+  int error() const { return output_.error(); }
 
   int columns() override { return columns_; }
   // The scroll region is set on open, which homes the terminal's cursor.

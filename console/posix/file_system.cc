@@ -178,23 +178,83 @@ std::string directoryPathNow(int fd, const std::string& fallback) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(std::string workingDirectory, FileCalls calls)
-    : held_(open(workingDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), calls_(calls) {
+Result<std::unique_ptr<PosixFileSystem>> PosixFileSystem::open(std::string workingDirectory,
+                                                               FileCalls calls) {
+  Descriptor held(::open(workingDirectory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  int error = errno;
   char path[PATH_MAX];
-  heldAtStart_ = workingDirectory != "."     ? std::move(workingDirectory)
-                 : getcwd(path, sizeof path) ? path
-                                             : ".";
+  std::string atStart = workingDirectory != "."     ? std::move(workingDirectory)
+                        : getcwd(path, sizeof path) ? path
+                                                    : ".";
+  if (held.get() < 0) {
+    FileError refused = hostError(error);
+    refused.path = atStart;
+    return refused;
+  }
+  return std::unique_ptr<PosixFileSystem>(
+      new PosixFileSystem(std::move(held), std::move(atStart), calls));
+}
+
+Result<int> PosixFileSystem::reach(const std::string& drive) {
+  if (drive == ".") return held_.get();
+  if (auto found = drives_.find(drive); found != drives_.end()) {
+    return found->second.directory.get();
+  }
+  HostPath way = walkToDrive(drive, held_.get(), shownPath("."));
+  if (way.error) return *way.error;
+  int fd = way.directory.get();
+  drives_[drive] = {std::move(way.directory), std::move(way.path)};
+  return fd;
+}
+
+HostPath PosixFileSystem::walk(const std::string& path, const std::string& drive, bool intoLast) {
+  Result<int> at = reach(drive);
+  if (!at.ok()) {
+    HostPath stop;
+    stop.path = shownPath(path);
+    stop.error = at.error();
+    return stop;
+  }
+  std::string shownDrive = shownPath(drive);
+  WalkStart start{*at, drive, shownDrive};
+  return intoLast ? walkIntoDirectory(path, start) : walkHostPath(path, start);
+}
+
+std::string PosixFileSystem::currentDriveRoot(const std::string&, size_t levels) {
+  std::string root = ".";
+  for (size_t i = 0; i < levels; ++i) root += "/..";
+  return root;
 }
 
 std::string PosixFileSystem::shownPath(const std::string& path) {
-  if (path != "." && !path.starts_with("./")) return path;
-  return directoryPathNow(held_.get(), heldAtStart_) + path.substr(1);
+  // The deepest held directory that the path begins with.
+  auto below = [&](const std::string& directory) {
+    return path.starts_with(directory) &&
+           (path.size() == directory.size() || path[directory.size()] == '/');
+  };
+  const std::pair<const std::string, HeldDrive>* deepest = nullptr;
+  for (const auto& drive : drives_) {
+    if (below(drive.first) && (!deepest || drive.first.size() > deepest->first.size())) {
+      deepest = &drive;
+    }
+  }
+  if (deepest) {
+    const HeldDrive& drive = deepest->second;
+    return directoryPathNow(drive.directory.get(), drive.shownAtFirst) +
+           path.substr(deepest->first.size());
+  }
+  if (path.starts_with('/')) return path;
+  std::string rest = path == "." ? "" : below(".") ? path.substr(1) : '/' + path;
+  return directoryPathNow(held_.get(), heldAtStart_) + rest;
 }
 
 std::string PosixFileSystem::canonical(const std::string& path) {
-  std::string absolute = path.starts_with('/') ? path : shownPath("./" + path);
-  char resolved[PATH_MAX];
-  return realpath(absolute.c_str(), resolved) ? std::string(resolved) : std::string();
+  if (path == ".") return directoryPathNow(held_.get(), "");
+  if (auto found = drives_.find(path); found != drives_.end()) {
+    return directoryPathNow(found->second.directory.get(), "");
+  }
+  HostPath way = walkToDrive(path, held_.get(), shownPath("."));
+  return way.error ? std::string() : directoryPathNow(way.directory.get(), "");
 }
 
 Result<std::optional<std::string>> PosixFileSystem::entryMatching(const std::string& directory,
@@ -202,7 +262,7 @@ Result<std::optional<std::string>> PosixFileSystem::entryMatching(const std::str
                                                                   const std::string& drive) {
   using Name = std::optional<std::string>;
   // What stops the way is said by the walk of the file, which meets it too.
-  HostPath way = walkIntoDirectory(directory, startAt(drive));
+  HostPath way = walk(directory, drive, true);
   if (way.error) return Name();
   struct stat info {};
   if (fstatat(way.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -221,22 +281,28 @@ Result<std::optional<std::string>> PosixFileSystem::entryMatching(const std::str
   return Name();
 }
 
-Result<PathKind> PosixFileSystem::kindOf(const std::string& path) {
+Result<PathKind> PosixFileSystem::kindOf(const std::string& drive) {
+  Result<int> at = reach(drive);
+  if (!at.ok()) {
+    if (at.error().fact == FileError::Fact::kNoDirectory) return PathKind::kMissing;
+    return at.error();
+  }
   struct stat info {};
   int result;
   do {
-    result = calls_.fstatat(held_.get(), path.c_str(), &info, 0);
+    result = calls_.fstatat(*at, "", &info, AT_EMPTY_PATH);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     if (errno != ENOENT && errno != ENOTDIR) return hostError(errno);
     return PathKind::kMissing;
   }
+  if (S_ISDIR(info.st_mode) && info.st_nlink == 0) return PathKind::kMissing;
   if (S_ISDIR(info.st_mode)) return PathKind::kDirectory;
   return S_ISREG(info.st_mode) ? PathKind::kFile : PathKind::kOther;
 }
 
 Result<std::string> PosixFileSystem::read(const std::string& path, const std::string& drive) {
-  HostPath host = walkHostPath(path, startAt(drive));
+  HostPath host = walk(path, drive, false);
   if (host.error) return *host.error;
   return readWholeEntry(host.directory.get(), host.name);
 }
@@ -338,7 +404,7 @@ Closed PosixFileSystem::File::close() {
 
 Result<std::unique_ptr<NewFile>> PosixFileSystem::create(const std::string& path,
                                                          const std::string& drive) {
-  HostPath host = walkHostPath(path, startAt(drive));
+  HostPath host = walk(path, drive, false);
   if (host.error) return *host.error;
   int at = host.directory.get();
   struct stat existing {};

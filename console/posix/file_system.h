@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,9 +52,14 @@ class PosixFileSystem : public FileSystem {
   // Names compare with case; an unmapped drive is the working directory,
   // the process's own unless `workingDirectory` is given, held open from
   // here on: a relative host path is below it, whatever is moved or put in
-  // its place meanwhile, and "." is that directory itself.
+  // its place meanwhile, and "." is that directory itself. A drive's
+  // directory is reached by the walk's rule (paths.h), from the root or from
+  // the working directory, the first time a file operation needs it, and
+  // held from then on. The error, with the directory's path, when the
+  // working directory cannot be opened.
   // The new files it gives must be gone before it is.
-  explicit PosixFileSystem(std::string workingDirectory = ".", FileCalls calls = {});
+  static Result<std::unique_ptr<PosixFileSystem>> open(std::string workingDirectory = ".",
+                                                       FileCalls calls = {});
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
@@ -69,7 +75,7 @@ class PosixFileSystem : public FileSystem {
                                           const std::string& drive) override;
   Result<std::string> read(const std::string& path, const std::string& drive) override;
   std::string placeOf(const std::string& path, const std::string& drive) override {
-    return walkHostPath(path, startAt(drive)).path;
+    return walk(path, drive, false).path;
   }
   std::vector<std::string> takeLeftBehind() override { return std::exchange(leftBehind_, {}); }
 
@@ -77,32 +83,45 @@ class PosixFileSystem : public FileSystem {
   std::string workingDirectory() override { return "."; }
   std::string unmappedDriveRoot(int) override { return {}; }
   std::string drivePath(const std::string& directory) override { return directory; }
+  // Up from the held working directory.
+  std::string currentDriveRoot(const std::string& root, size_t levels) override;
+  // Where the directory is now, reached by the walk's rule without holding
+  // it, as the kernel names it.
   std::string canonical(const std::string& path) override;
   std::string childPath(const std::string& directory, const std::string& name) override {
     return directory + '/' + name;
   }
-  // The held directory where it is now: the process's own asked with
-  // getcwd() again.
+  // A held directory where it is now: the process's own asked with getcwd()
+  // again, any other as the kernel names its descriptor.
   std::string shownPath(const std::string& path) override;
   // Found by the walk that create() makes. A directory that may be searched
   // but not listed gives only the exact name.
   Result<std::optional<std::string>> entryMatching(const std::string& directory,
                                                    const std::string& name,
                                                    const std::string& drive) override;
-  Result<PathKind> kindOf(const std::string& path) override;
+  // A directory removed since it was held is not there.
+  Result<PathKind> kindOf(const std::string& drive) override;
 
  private:
   class File;
+  struct HeldDrive {
+    Descriptor directory;
+    std::string shownAtFirst;  // its path when it was first reached
+  };
 
-  WalkStart startAt(const std::string& drive) {
-    shownDrive_ = shownPath(drive);
-    return {held_.get(), drive, shownDrive_};
-  }
+  PosixFileSystem(Descriptor held, std::string heldAtStart, FileCalls calls)
+      : held_(std::move(held)), heldAtStart_(std::move(heldAtStart)), calls_(calls) {}
+
+  // The directory of `drive`, held from its first walk on; the walk's error
+  // when it cannot be reached.
+  Result<int> reach(const std::string& drive);
+  // The walk of `path` below `drive` to its file, or into it when `intoLast`.
+  HostPath walk(const std::string& path, const std::string& drive, bool intoLast);
 
   Descriptor held_;          // the working directory
   std::string heldAtStart_;  // its path when it was opened
   FileCalls calls_;
-  std::string shownDrive_;  // for the walk under way
+  std::map<std::string, HeldDrive> drives_;  // by the path that names them
   std::vector<std::string> leftBehind_;
 };
 

@@ -18,12 +18,16 @@
 #include <functional>
 #include <set>
 
+#include "console/dosbox_config.h"
+#include "console/drive_map.h"
 #include "console/failure.h"
 #include "console/output_files.h"
 #include "console/posix/signals.h"
 #include "console/run_notes.h"
 #include "console/testing/as_nobody.h"
+#include "console/testing/dos_files.h"
 #include "console/testing/memory_console.h"
+#include "console/testing/memory_host.h"
 #include "console/testing/scratch_directory.h"
 #include "generated/console/posix/failures.h"
 
@@ -59,12 +63,12 @@ ProgramFailure failureWriting(DriveFileSystem& disk, std::string_view dosName,
 // This host's files in a working directory, reached by DOS paths as the
 // programs reach them.
 struct PosixHostFiles {
-  PosixHostFiles(const std::string& dir, FileCalls calls) : host(dir, calls) {}
-  PosixFileSystem host;
+  PosixHostFiles(const std::string& dir, FileCalls calls) : host(heldFileSystem(dir, calls)) {}
+  std::unique_ptr<PosixFileSystem> host;
 };
 struct PosixDisk : PosixHostFiles, DriveFileSystem {
   explicit PosixDisk(const std::string& dir, FileCalls calls = {}, const DriveMap& drives = {})
-      : PosixHostFiles(dir, calls), DriveFileSystem(host, drives) {}
+      : PosixHostFiles(dir, calls), DriveFileSystem(*host, drives) {}
 };
 
 class PosixFileSystemTest : public ::testing::Test {
@@ -335,6 +339,40 @@ TEST_F(PosixFileSystemAsNobody, ADirectoryThatCannotBeListedIsStillSearched) {
   EXPECT_EQ(said, 0) << "the reason names the directory that could not be listed";
 }
 
+// A working directory that cannot be opened gives no file system at all,
+// only the error of the open, with the directory's path: one the user may
+// not enter, and one opened with no descriptor left.
+TEST_F(PosixFileSystemAsNobody, AWorkingDirectoryThatCannotBeOpenedGivesOnlyTheError) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  scratch_.makeDirectory("closed");
+  chmod(dir_.c_str(), 0755);
+  chmod((dir_ + "/closed").c_str(), 0);
+  const std::string closed = std::filesystem::canonical(dir_).string() + "/closed";
+  // The process's own working directory: the failure of the error, when its
+  // words and path are as expected.
+  auto failureOpening = [&](const char* words) {
+    Result<std::unique_ptr<PosixFileSystem>> files = PosixFileSystem::open();
+    if (files.ok()) return 0;
+    bool said = files.error().words == words && files.error().path == closed;
+    return said ? failureForDosError(files.error().error) : 1;
+  };
+  EXPECT_EQ(inChild([&] {
+              if (chdir(closed.c_str()) != 0) return 98;
+              return asNobody([&] { return failureOpening("Permission denied"); });
+            }),
+            75);
+  chmod(closed.c_str(), 0755);
+  int status = inChild([&] {
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0 || chdir(closed.c_str()) != 0) {
+      return 99;
+    }
+    return failureOpening("Too many open files");
+  });
+  EXPECT_EQ(status, 67);
+}
+
 // In a directory anyone may write, without the sticky bit, a file that the
 // user may not write is not replaced, though a new file could take its name.
 TEST_F(PosixFileSystemAsNobody, AFileThatMayNotBeWrittenIsNotReplacedInADirectoryOpenToAll) {
@@ -560,6 +598,157 @@ TEST(HeldWorkingDirectory, FilesLandInTheDirectoryMadeInThoughItWasSwapped) {
       EXPECT_EQ(s.read("elsewhere/CLIMBED"), "x") << "by the names, through one's own link";
     }
   }
+}
+
+// A link that another user planted on a drive's own path, in a sticky
+// directory open to all, as its last name or as a directory above it: the
+// drive, absolute, relative to the working directory or a mount line's, is
+// refused by the rule links below a drive meet, the mount line named; one's
+// own link there, and another's in a directory not open to all, are followed.
+TEST(PlantedLinks, OnADrivesOwnPathAreFollowedOnlyAsTheRuleAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant links as another user";
+  enum class Given : uint8_t { kAbsolute, kRelative, kMount, kRelativeMount };
+  struct Case {
+    const char* what;
+    Given given;
+    const char* drive;   // below the shared directory
+    const char* linked;  // the name on the way that is a link
+    bool ofNobody;       // else root's own
+    mode_t mode;         // of the shared directory
+    int failure;
+  };
+  const Case cases[] = {
+      {"absolute, the last name", Given::kAbsolute, "drive", "drive", true, 01777, 75},
+      {"absolute, a directory above", Given::kAbsolute, "up/drive", "up", true, 01777, 75},
+      {"relative, the last name", Given::kRelative, "drive", "drive", true, 01777, 75},
+      {"relative, a directory above", Given::kRelative, "up/drive", "up", true, 01777, 75},
+      {"a mount, the last name", Given::kMount, "drive", "drive", true, 01777, 75},
+      {"a mount, a directory above", Given::kMount, "up/drive", "up", true, 01777, 75},
+      {"a relative mount", Given::kRelativeMount, "drive", "drive", true, 01777, 75},
+      {"one's own link", Given::kAbsolute, "up/drive", "up", false, 01777, 0},
+      {"one's own relative link", Given::kRelative, "drive", "drive", false, 01777, 0},
+      {"another's, not sticky", Given::kAbsolute, "up/drive", "up", true, 0777, 0},
+      {"another's, a mount, not sticky", Given::kMount, "drive", "drive", true, 0777, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory s;
+    std::string shared = std::filesystem::canonical(s.path()).string() + "/shared";
+    s.makeDirectory("shared");
+    s.makeDirectory("target/drive");
+    ASSERT_EQ(chmod(shared.c_str(), c.mode), 0);
+    std::string link = shared + "/" + c.linked;
+    std::string target = std::string_view(c.linked) == "up" ? s / "target" : s / "target/drive";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.ofNobody ? nobody().pw_uid : 0, 0), 0);
+
+    bool relative = c.given == Given::kRelative || c.given == Given::kRelativeMount;
+    std::string drive = (relative ? "" : shared + "/") + c.drive;
+    DriveMap drives;
+    drives.mapped[2] = drive;
+    std::string origin;
+    if (c.given == Given::kMount || c.given == Given::kRelativeMount) {
+      std::string line = "[autoexec]\nmount c " + drive + "\n";
+      DosboxMounts mounts = readDosboxMounts(line, "/home", relative ? "." : "/conf");
+      mounts.file = "/conf/dosbox.conf";
+      MemoryHost environment;
+      drives = DriveMap::fromEnvironment(mounts, environment);
+      origin = "; drive C is \"" + drive + "\" from line 2 of /conf/dosbox.conf";
+    }
+    s.makeDirectory("work");
+    PosixDisk disk(relative ? shared : s / "work", {}, drives);
+    ProgramFailure failure = failureWriting(disk, "C:\\VORTELIX.BAT", "new");
+    EXPECT_EQ(failure.failure, c.failure) << failure.explanation;
+    EXPECT_EQ(s.exists("target/drive/VORTELIX.BAT"), c.failure == 0);
+    if (c.failure == 0) continue;
+    std::string said = "cannot create C:\\VORTELIX.BAT: cannot reach the drive's directory ";
+    said.append(shared).append("/").append(c.drive).append(": the symbolic link ").append(link);
+    said += " was not followed: another user owns it in a sticky directory that anyone may write";
+    EXPECT_EQ(failure.explanation, said + origin);
+    EXPECT_EQ(errorOf(disk.read("C:\\VORTELIX.BAT")), kAccessDenied) << "read by the same rule";
+  }
+}
+
+// Each drive is reached as it was when it was first used: the drive that
+// holds the working directory up from the held one, another at its first
+// file. Then the drive's directory is moved away and another user's link put
+// in its place: the files land in the directory moved, which is named where
+// it is now; a drive first used after the swap is refused. A drive whose
+// directory is not there is found once it is made.
+TEST(HeldWorkingDirectory, EveryDriveIsReachedAsItWasWhenFirstUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant links as another user";
+  struct Case {
+    const char* what;
+    const char* drive;  // C:, below the shared directory unless relative
+    const char* work;   // the working directory, below the shared one
+    bool usedBefore;    // a file written on C: before the swap
+    const char* dosPath;
+    const char* landed;  // below the shared directory, or nothing when refused
+  };
+  const Case cases[] = {
+      {"the current drive, absolute", "/drive", "drive/COMM", false, "C:\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT"},
+      {"the current directory on it", "/drive", "drive/COMM", false, "VORTELIX.CFG",
+       "drive.moved/COMM/VORTELIX.CFG"},
+      {"the current drive, \".\"", ".", "drive", false, "\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT"},
+      {"the current drive, relative", "..", "drive/COMM", false, "\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT"},
+      {"another drive, used before", "/drive", "", true, "C:\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT"},
+      {"another drive, relative, used before", "drive", "", true, "C:\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT"},
+      {"another drive, first used after", "/drive", "", false, "C:\\VORTELIX.BAT", nullptr},
+      {"another drive, relative, first used after", "drive", "", false, "C:\\VORTELIX.BAT",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory s;
+    std::string shared = std::filesystem::canonical(s.path()).string() + "/shared";
+    s.makeDirectory("shared/drive/COMM");
+    s.makeDirectory("elsewhere");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    DriveMap drives;
+    drives.mapped[2] = c.drive[0] == '/' ? shared + c.drive : c.drive;
+    PosixDisk disk(shared + "/" + c.work, {}, drives);
+    if (c.usedBefore) {
+      EXPECT_EQ(writeWholeFile(disk, "C:\\FIRST", "first"), 0);
+    }
+    ASSERT_EQ(rename((shared + "/drive").c_str(), (shared + "/drive.moved").c_str()), 0);
+    ASSERT_EQ(symlink((s / "elsewhere").c_str(), (shared + "/drive").c_str()), 0);
+    ASSERT_EQ(lchown((shared + "/drive").c_str(), nobody().pw_uid, 0), 0);
+
+    EXPECT_EQ(writeWholeFile(disk, c.dosPath, "new"), c.landed ? 0 : 75);
+    EXPECT_TRUE(std::filesystem::is_empty(s / "elsewhere"));
+    if (!c.landed) continue;
+    EXPECT_EQ(s.read(std::string("shared/") + c.landed), "new");
+    EXPECT_EQ(disk.hostPath(c.dosPath), shared + "/" + c.landed) << "where it is now";
+  }
+
+  ScratchDirectory s;
+  DriveMap drives;
+  drives.mapped[3] = s / "later";
+  PosixDisk disk(s.path(), {}, drives);
+  EXPECT_EQ(writeWholeFile(disk, "D:\\X", "x"), 53);
+  s.makeDirectory("later");
+  EXPECT_EQ(writeWholeFile(disk, "D:\\X", "x"), 0) << "made during the run";
+  EXPECT_EQ(s.read("later/X"), "x");
+}
+
+// A drive's directory removed after it was first reached is not there, and
+// the message names it, not the file.
+TEST_F(PosixFileSystemTest, ADrivesDirectoryRemovedMeanwhileIsNamedAsNotThere) {
+  scratch_.makeDirectory("d");
+  DriveMap drives;
+  drives.mapped[3] = dir_ + "/d";
+  PosixDisk disk(dir_, {}, drives);
+  EXPECT_EQ(writeWholeFile(disk, "D:\\FIRST", "x"), 0);
+  std::filesystem::remove_all(dir_ + "/d");
+  ProgramFailure failure = failureWriting(disk, "D:\\VORTELIX.BAT", "new");
+  EXPECT_EQ(failure.failure, 53);
+  EXPECT_EQ(failure.explanation,
+            "cannot create D:\\VORTELIX.BAT: the drive's directory " + dir_ + "/d is not there");
 }
 
 // Each link of a chain is judged where it lies: one's own link may lead to

@@ -74,14 +74,6 @@ class PosixHost : public Host {
 
   Result<std::string> readFile(const std::string& path) override { return readWholeFile(path); }
 
-  std::string absolutePath(const std::string& path) override {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    if (path.empty() || path.front() == '/') return path;
-    char working[PATH_MAX];
-    return getcwd(working, sizeof working) ? std::string(working) + '/' + path : path;
-  }
-
   // As the screen is written: a signal that ends the run ends a blocked write.
   void writeOutput(std::string_view text) override {
     std::string bytes(text);
@@ -92,14 +84,18 @@ class PosixHost : public Host {
     errorOutput_.send(bytes);
   }
   std::optional<StreamFailure> streamFailure() override {
-    if (int error = output_.error()) return StreamFailure{"standard output", std::strerror(error)};
+    int refused = output_.error() ? output_.error() : terminal_ ? terminal_->error() : 0;
+    if (refused) return StreamFailure{"standard output", std::strerror(refused)};
     if (int error = errorOutput_.error()) {
       return StreamFailure{"standard error", std::strerror(error)};
     }
     return std::nullopt;
   }
 
-  FileSystem& fileSystem() override { return files_; }
+  Result<FileSystem*> fileSystem() override {
+    if (!files_.ok()) return files_.error();
+    return files_->get();
+  }
 
   bool slashQuestionIsHelp() override { return false; }
 
@@ -108,8 +104,10 @@ class PosixHost : public Host {
     bool terminal = canDrawOn(STDOUT_FILENO);
     if (terminal) {
       const char* term = std::getenv("TERM");
-      display_ = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor,
-                                                   term && std::string_view(term) == "linux");
+      auto display = std::make_unique<TerminalDisplay>(STDOUT_FILENO, noColor,
+                                                       term && std::string_view(term) == "linux");
+      terminal_ = display.get();
+      display_ = std::move(display);
     } else {
       // The keys' terminal then shows no question after a suspend, unless told.
       std::function<void(std::string&)> keysTerminal;
@@ -137,8 +135,12 @@ class PosixHost : public Host {
     // A hang-up seen on the terminal, with SIGHUP ignored, ends by exit.
     int signal = end.exitStatus - 128;
     if (signal > 0 && signal < NSIG && !ignoredWhenStarted(signal)) dieOfSignal(signal);
-    // A signal that ended a blocked write of the last lines.
-    if (signalFlags.terminate) dieOfSignal(signalFlags.terminate);
+    // A signal that ended a blocked write of the last lines, or a hang-up
+    // seen by the last writes.
+    if (int late = signalFlags.terminate) {
+      if (!ignoredWhenStarted(late)) dieOfSignal(late);
+      return 128 + late;
+    }
     return end.exitStatus;
   }
 
@@ -146,8 +148,10 @@ class PosixHost : public Host {
   DisplayOutput output_{STDOUT_FILENO};  // a terminal display has its own
   DisplayOutput errorOutput_{STDERR_FILENO};
   std::unique_ptr<Display> display_;
+  TerminalDisplay* terminal_ = nullptr;  // display_, when it draws on a terminal
   std::unique_ptr<PosixInput> input_;
-  PosixFileSystem files_;  // holds the working directory from here on
+  // Holds the working directory from here on.
+  Result<std::unique_ptr<PosixFileSystem>> files_ = PosixFileSystem::open();
 };
 
 }  // namespace

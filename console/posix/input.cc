@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "console/posix/signals.h"
 
@@ -64,7 +65,7 @@ InputPort::Wait PosixInput::wait(int timeoutMs) {
     int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &timeout, &open);
     // A wait that fails for another reason than a signal would fail again:
     // read() then ends the input.
-    if (n < 0 && errno != EINTR) failed_ = true;
+    if (n < 0 && errno != EINTR) failed_ = errno;
     result = n > 0 || failed_ ? Wait::kReady : n == 0 ? Wait::kTimedOut : Wait::kEvent;
   }
   sigprocmask(SIG_SETMASK, &open, nullptr);
@@ -77,6 +78,7 @@ InputPort::Wait PosixInput::wait(int timeoutMs) {
 void PosixInput::read(Input& input) {
   if (failed_) {
     input.ended = true;
+    input.failure = std::strerror(failed_);
     return;
   }
   char buffer[4096];
@@ -88,9 +90,10 @@ void PosixInput::read(Input& input) {
   }
   if (n > 0) {
     input.bytes.assign(buffer, static_cast<size_t>(n));
-  } else {
-    input.ended = true;
+    return;
   }
+  input.ended = true;
+  if (n < 0) input.failure = std::strerror(errno);
 }
 
 std::optional<StopRequest> PosixInput::takeStopRequest() {

@@ -44,7 +44,7 @@ class PosixInput : public InputPort {
   termios savedMode_{};
   bool raw_ = false;
   bool hungUp_ = false;
-  bool failed_ = false;  // the wait itself failed: no input can be read
+  int failed_ = 0;  // the error of a wait that failed: no input can be read
 };
 
 }  // namespace vx

@@ -120,29 +120,42 @@ bool ownerTrusted(uid_t owner, const struct stat& directory) {
 
 namespace {
 
-// Opens the start's drive and enters the names of `path` below it, all but
-// the last unless `intoLast`: the walk, or the reason it stopped, with the
-// rest of the path shown after the place it stopped.
-HostPath walkDown(const std::string& path, const WalkStart& start, bool intoLast,
-                  std::vector<std::string>& names, Walk& walk) {
-  for (size_t at = start.drive.size(); at < path.size();) {
+// The names of `path` from `at` on, separated by '/'.
+std::vector<std::string> namesOf(const std::string& path, size_t at) {
+  std::vector<std::string> names;
+  while (at < path.size()) {
     size_t end = path.find('/', at);
     if (end == std::string::npos) end = path.size();
     if (end > at) names.push_back(path.substr(at, end - at));
     at = end + 1;
   }
-  walk.directory =
-      Descriptor(openat(start.base, start.drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  walk.text = start.shownDrive;
-  std::string shown = start.shownDrive + path.substr(std::min(path.size(), start.drive.size()));
-  if (walk.directory.get() < 0) return stopped(directoryStop(errno, shown));
-  if (names.empty() && !intoLast) return stopped(hostStop(EISDIR, shown));
-  size_t entered = intoLast ? names.size() : names.size() - 1;
-  for (size_t i = 0; i < entered; ++i) {
+  return names;
+}
+
+// Enters the first `count` of `names` in turn: the reason the walk stopped,
+// with the rest of the names shown after the place it stopped.
+std::optional<HostPath> enterAll(Walk& walk, const std::vector<std::string>& names, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     if (auto stop = enterDirectory(walk, names[i])) {
       for (size_t j = i + 1; j < names.size(); ++j) stop->path.append("/").append(names[j]);
       return stopped(std::move(*stop));
     }
+  }
+  return std::nullopt;
+}
+
+// Stands in the start's drive and enters the names of `path` below it, all
+// but the last unless `intoLast`: the walk, or the reason it stopped.
+HostPath walkDown(const std::string& path, const WalkStart& start, bool intoLast,
+                  std::vector<std::string>& names, Walk& walk) {
+  names = namesOf(path, start.drive.size());
+  walk.directory = Descriptor(fcntl(start.directory, F_DUPFD_CLOEXEC, 0));
+  walk.text = start.shownDrive;
+  std::string shown = start.shownDrive + path.substr(std::min(path.size(), start.drive.size()));
+  if (walk.directory.get() < 0) return stopped(hostStop(errno, shown));
+  if (names.empty() && !intoLast) return stopped(hostStop(EISDIR, shown));
+  if (auto stop = enterAll(walk, names, intoLast ? names.size() : names.size() - 1)) {
+    return std::move(*stop);
   }
   return {};
 }
@@ -183,6 +196,24 @@ std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
     if (count == 7 && fields[2] == wanted) return std::string(fields[5]);
   }
   return "";
+}
+
+HostPath walkToDrive(const std::string& path, int base, const std::string& shownBase) {
+  Walk walk;
+  bool absolute = path.starts_with('/');
+  walk.directory = Descriptor(absolute ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                       : fcntl(base, F_DUPFD_CLOEXEC, 0));
+  walk.text = absolute ? "" : shownBase;
+  if (walk.directory.get() < 0) return stopped(hostStop(errno, absolute ? path : shownBase));
+  std::vector<std::string> names = namesOf(path, 0);
+  // "." stays where the walk stands, as the kernel has it.
+  std::erase(names, ".");
+  if (auto stop = enterAll(walk, names, names.size())) return std::move(*stop);
+  HostPath host;
+  host.path = walk.text.empty() ? "/" : walk.text;
+  host.directory = std::move(walk.directory);
+  host.name = ".";
+  return host;
 }
 
 HostPath walkIntoDirectory(const std::string& path, const WalkStart& start) {

@@ -42,28 +42,31 @@ struct HostPath {
   std::string name;
 };
 
-// Where a walk begins: `drive`, opened from the directory `base` (an
-// absolute one from the root), as the kernel opens it: the user chose it.
-// `shownDrive` is how messages show it.
+// Where a walk begins: the directory of its drive, open on `directory`,
+// which `drive` names and messages show as `shownDrive`.
 struct WalkStart {
-  int base;
+  int directory;
   const std::string& drive;
   const std::string& shownDrive;
 };
 
 // Walks `path`, which continues the start's drive with names separated by
 // '/', down to the file's own name. Each directory on the way must exist.
-// Below the drive, each symbolic link met (a directory on the way, the
-// file's own name, and those in the links' targets) is followed only as the
-// kernel's protected-symlinks rule allows, whatever the machine sets: not
-// when it lies in a sticky directory that anyone may write and neither this
-// user nor the directory's owner owns it (access denied); a dangling link
-// alike. At most 40 links in all, as the kernel follows. Total: any path on
-// any state of the file system gives a path or an error.
+// Each symbolic link met (a directory on the way, the file's own name, and
+// those in the links' targets) is followed only as the kernel's
+// protected-symlinks rule allows, whatever the machine sets: not when it lies
+// in a sticky directory that anyone may write and neither this user nor the
+// directory's owner owns it (access denied); a dangling link alike. At most
+// 40 links in all, as the kernel follows. Total: any path on any state of the
+// file system gives a path or an error.
 HostPath walkHostPath(const std::string& path, const WalkStart& start);
 // The same walk into the directory `path` itself: with no error, `directory`
 // is that directory and `name` is ".".
 HostPath walkIntoDirectory(const std::string& path, const WalkStart& start);
+// The same walk to a drive's directory `path`: from the root when it is
+// absolute, else from the directory `base`, which messages show as
+// `shownBase`; every name of it, the last too, is entered by the same rule.
+HostPath walkToDrive(const std::string& path, int base, const std::string& shownBase);
 
 // Whether a file or link owned by `owner` in a directory with `directory`'s
 // mode and owner may be used by this user, by the kernel's protected-symlinks

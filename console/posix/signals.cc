@@ -106,6 +106,10 @@ void installUnlessIgnored(int signal, int flags) {
 
 }  // namespace
 
+void noteHangUp() {
+  if (!signalFlags.terminate) signalFlags.terminate = SIGHUP;
+}
+
 sigset_t flaggedSignals() {
   sigset_t set;
   sigemptyset(&set);

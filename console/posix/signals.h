@@ -30,6 +30,11 @@ inline bool signalPending() {
          signalFlags.suspend;
 }
 
+// The terminal hung up, seen otherwise than by SIGHUP (which may be
+// ignored): the run ends as SIGHUP ends it, unless another signal already
+// asked for the end.
+void noteHangUp();
+
 // The signals whose handlers set the flags above.
 sigset_t flaggedSignals();
 

@@ -2,6 +2,7 @@
 // moves directories as another user would.
 #pragma once
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 
 namespace vx {
 
@@ -34,6 +36,20 @@ inline int asNobody(const std::function<int()>& action) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Moves `name` in the directory `shared` to `moved` and puts a link to
+// `elsewhere` in its place; as "nobody" when `byNobody`. 0 when done.
+inline int swapAway(const std::string& shared, const char* name, const char* moved,
+                    const std::string& elsewhere, bool byNobody) {
+  int at = open(shared.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  auto swap = [&] {
+    return renameat(at, name, at, moved) == 0 && symlinkat(elsewhere.c_str(), at, name) == 0 ? 0
+                                                                                             : 1;
+  };
+  int status = byNobody ? asNobody(swap) : swap();
+  close(at);
+  return status;
 }
 
 }  // namespace vx

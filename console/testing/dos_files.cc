@@ -5,7 +5,7 @@
 namespace vx {
 
 DosFiles::DosFiles(const std::string& workingDirectory, const DriveMap& drives)
-    : host_(workingDirectory), files_(host_, drives) {}
+    : host_(heldFileSystem(workingDirectory)), files_(*host_, drives) {}
 
 std::optional<std::string> DosFiles::read(std::string_view dosName) {
   return readDosFile(files_, dosName);

@@ -3,6 +3,9 @@
 // a test names each file as the programs do and not by where it lies.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,19 @@
 #include "console/posix/file_system.h"
 
 namespace vx {
+
+// This host's file system in a working directory that a test made; one that
+// cannot be held ends the test program at once.
+inline std::unique_ptr<PosixFileSystem> heldFileSystem(const std::string& workingDirectory,
+                                                       FileCalls calls = {}) {
+  Result<std::unique_ptr<PosixFileSystem>> files = PosixFileSystem::open(workingDirectory, calls);
+  if (!files.ok()) {
+    std::fprintf(stderr, "cannot hold %s: %s\n", workingDirectory.c_str(),
+                 files.error().words.c_str());
+    std::abort();
+  }
+  return std::move(*files);
+}
 
 class DosFiles {
  public:
@@ -26,7 +42,7 @@ class DosFiles {
   std::string hostPath(std::string_view dosName) { return files_.hostPath(dosName); }
 
  private:
-  PosixFileSystem host_;
+  std::unique_ptr<PosixFileSystem> host_;
   DriveFileSystem files_;
 };
 

@@ -72,6 +72,7 @@ InputPort::Wait MemoryInput::wait(int timeoutMs) {
 void MemoryInput::read(Input& input) {
   if (steps_.empty() || std::holds_alternative<End>(steps_.front())) {
     input.ended = true;
+    if (!steps_.empty()) input.failure = std::get<End>(steps_.front()).failure;
     return;
   }
   justRead_ = true;

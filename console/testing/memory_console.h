@@ -67,7 +67,10 @@ class MemoryInput : public InputPort {
   struct Timeout {};
   struct Resize {};
   struct Suspend {};
-  struct End {};
+  // The input ends; with `failure`, as a read that failed with those words ends it.
+  struct End {
+    std::string failure;
+  };
   struct Break {};  // pressBreak()
   using Step = std::variant<std::string, Timeout, Resize, Suspend, End, StopRequest, Key, Break>;
 
@@ -134,6 +137,7 @@ class MemoryHostFileSystem : public FileSystem {
   std::string workingDirectory() override { return working; }
   std::string unmappedDriveRoot(int drive) override;
   std::string drivePath(const std::string& directory) override { return directory; }
+  std::string currentDriveRoot(const std::string& root, size_t) override { return root; }
   // The path itself where it is a directory.
   std::string canonical(const std::string& path) override;
   std::string childPath(const std::string& directory, const std::string& name) override;

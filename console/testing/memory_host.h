@@ -23,9 +23,11 @@ class MemoryHost : public Host {
   std::optional<StreamFailure> streamFailure() override { return failedStream; }
   bool slashQuestionIsHelp() override { return slashHelp; }
 
-  std::string absolutePath(const std::string& path) override { return path; }
   HostRun start(bool noColor) override;
-  FileSystem& fileSystem() override { return files; }
+  Result<FileSystem*> fileSystem() override {
+    if (workingDirectoryError) return *workingDirectoryError;
+    return &files;
+  }
   void finish() override { finished = true; }
   void holdLastScreen() override { ++holds; }
   int exitStatus(const RunEnd& end) override;
@@ -43,6 +45,8 @@ class MemoryHost : public Host {
   MemoryDisplay display;
   MemoryInput input;
   MemoryHostFileSystem files;  // the working directory /memory, as POSIX has it
+  // As if the working directory could not be held at the start.
+  std::optional<FileError> workingDirectoryError;
 
   // What the run did.
   bool started = false;  // the terminal taken over

@@ -74,6 +74,11 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
       if (file < 0 || dup2(file, fd) != fd) _exit(126);
       close(file);
     }
+    if (!options.inputPath.empty()) {
+      int file = open(options.inputPath.c_str(), O_RDONLY);
+      if (file < 0 || dup2(file, 0) != 0) _exit(126);
+      close(file);
+    }
     if (options.closedInput) close(0);
     if (options.closedOutput) close(1);
     if (options.closedError) close(2);
@@ -91,6 +96,11 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
       rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
                    static_cast<rlim_t>(options.addressSpaceLimit)};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if (options.descriptorLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.descriptorLimit),
+                   static_cast<rlim_t>(options.descriptorLimit)};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);

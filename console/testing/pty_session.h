@@ -31,6 +31,7 @@ class PtySession {
     std::vector<std::string> arguments;
     long fileSizeLimit = -1;        // bytes (RLIMIT_FSIZE), or -1 for none
     long addressSpaceLimit = -1;    // bytes (RLIMIT_AS), or -1 for none
+    long descriptorLimit = -1;      // open files (RLIMIT_NOFILE), or -1 for none
     bool closedOutput = false;      // start with standard output closed
     bool errorsOnTerminal = false;  // standard error on the terminal too, not a pipe
     bool closedInput = false;       // start with standard input closed
@@ -38,6 +39,8 @@ class PtySession {
     // Standard output or standard error opened for writing on this path
     // (created, truncated) instead of the pipe or terminal; empty for none.
     std::string outputPath, errorPath;
+    // Standard input opened for reading on this path (a directory too).
+    std::string inputPath;
     // Signals the program starts with ignored, as nohup and a shell's `&` start one.
     std::vector<int> ignoredSignals;
   };

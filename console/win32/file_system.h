@@ -48,6 +48,8 @@ class WindowsFileSystem : public FileSystem {
   std::string unmappedDriveRoot(int drive) override;
   // Made absolute, as the long form of a path needs it.
   std::string drivePath(const std::string& directory) override;
+  // The drive's own root: Windows keeps a directory in use from being renamed.
+  std::string currentDriveRoot(const std::string& root, size_t) override { return root; }
   std::string canonical(const std::string& path) override { return drivePath(path); }
   std::string childPath(const std::string& directory, const std::string& name) override;
   // Windows keeps a directory in use from being renamed: its path stays.

@@ -42,14 +42,7 @@ class WindowsHost : public Host {
     return text;
   }
 
-  std::string absolutePath(const std::string& path) override {
-    wchar_t full[MAX_PATH * 4];
-    DWORD n =
-        GetFullPathNameW(wide(path).c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
-    return n > 0 && n < std::size(full) ? narrow(full) : path;
-  }
-
-  FileSystem& fileSystem() override { return files_; }
+  Result<FileSystem*> fileSystem() override { return &files_; }
 
   void writeOutput(std::string_view text) override { write(STD_OUTPUT_HANDLE, text); }
   void writeError(std::string_view text) override { write(STD_ERROR_HANDLE, text); }
