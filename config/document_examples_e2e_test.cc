@@ -10,10 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,8 +59,6 @@ std::vector<std::string> readmeAnswers() {
 
 class DocumentExamples : public ::testing::Test {
  protected:
-  using Example = std::function<void(const DocumentBlock&)>;
-
   void SetUp() override {
     if (std::string(DOSBOX_PATH).empty() || std::string(STAND_IN_PATH).empty()) {
       GTEST_SKIP() << "dosbox and nasm are not installed (tools/test-all installs them)";
@@ -115,31 +111,6 @@ class DocumentExamples : public ::testing::Test {
       return trimmedLines(s.screenText()).find(shown) != std::string::npos;
     })) << s.screenText();
   }
-  // Runs the document's blocks in order; each must be an example of
-  // `examples` or marked as not run, and each example must be in it.
-  void runDocument(const std::string& name, const std::vector<DocumentBlock>& blocks,
-                   const std::map<std::string, Example>& examples) {
-    ASSERT_FALSE(blocks.empty()) << name;
-    std::set<std::string> seen;
-    for (const DocumentBlock& block : blocks) {
-      SCOPED_TRACE(name + ", line " + std::to_string(block.line) + ": " + block.label);
-      if (block.marker == "not run") {
-        EXPECT_FALSE(block.label.empty()) << "no reason given";
-        continue;
-      }
-      ASSERT_EQ(block.marker, "example")
-          << name << ", line " << block.line << ": a block neither run nor marked:\n"
-          << block.text;
-      auto example = examples.find(block.label);
-      ASSERT_NE(example, examples.end()) << "no example named " << block.label;
-      example->second(block);
-      seen.insert(block.label);
-    }
-    for (const auto& [label, unused] : examples) {
-      EXPECT_TRUE(seen.count(label)) << name << " has no example " << label;
-    }
-  }
-
   // The DOSBox recipe, with VORTELIX (a stand-in) in ~/dos/comm before it
   // runs: vxconfig says nothing, the files land where DOSBox sees them, and
   // DOSBox runs the batch file, which starts VORTELIX in C:\COMM.
@@ -190,7 +161,7 @@ class DocumentExamples : public ::testing::Test {
 TEST_F(DocumentExamples, TheReadme) {
   std::string keys = typed(readmeAnswers());
   keys.pop_back();  // the last answer typed, not yet entered
-  const std::map<std::string, Example> examples = {
+  const std::map<std::string, DocumentExample> examples = {
       {"the run",
        [&](const DocumentBlock& block) { expectScreen(block, "vxconfig", "COM2): ", keys); }},
       {"dosbox recipe",
@@ -226,13 +197,13 @@ TEST_F(DocumentExamples, TheReadme) {
          EXPECT_NE(pages.output.find("QUILDROP(1)"), std::string::npos);
        }},
   };
-  runDocument("README.md", markdownBlocks(fileText(README_PATH)), examples);
+  runDocumentBlocks("README.md", markdownBlocks(fileText(README_PATH)), examples);
   EXPECT_TRUE(dir_.exists("prefix/share/doc/vortelix-setup/copyright"))
       << "the licence that --version names";
 }
 
 TEST_F(DocumentExamples, TheManualPageOfVxconfig) {
-  const std::map<std::string, Example> examples = {
+  const std::map<std::string, DocumentExample> examples = {
       {"the run",
        [&](const DocumentBlock& block) {
          expectScreen(block, "vxconfig", "COM2): ", "2\rm\r9600");
@@ -259,12 +230,13 @@ TEST_F(DocumentExamples, TheManualPageOfVxconfig) {
       {"dosbox recipe",
        [&](const DocumentBlock& block) { expectDosboxRecipe(block, readmeAnswers()); }},
   };
-  runDocument("vxconfig(1)", manualPageBlocks(fileText(std::string(BUILD_DIR) + "/doc/vxconfig.1")),
-              examples);
+  runDocumentBlocks("vxconfig(1)",
+                    manualPageBlocks(fileText(std::string(BUILD_DIR) + "/doc/vxconfig.1")),
+                    examples);
 }
 
 TEST_F(DocumentExamples, TheManualPageOfQuildrop) {
-  const std::map<std::string, Example> examples = {
+  const std::map<std::string, DocumentExample> examples = {
       {"the run",
        [&](const DocumentBlock& block) {
          expectScreen(block, "quildrop", "(100 MAX): ", "2\rC:\\UP\\A.ZIP\ry\rC:\\UP\\B.ZIP\ry");
@@ -288,8 +260,9 @@ TEST_F(DocumentExamples, TheManualPageOfQuildrop) {
          EXPECT_EQ(dir_.read("home/dos/comm/BATCHFLE"), "C:\\UP\\A.ZIP\r\n***\r\n");
        }},
   };
-  runDocument("quildrop(1)", manualPageBlocks(fileText(std::string(BUILD_DIR) + "/doc/quildrop.1")),
-              examples);
+  runDocumentBlocks("quildrop(1)",
+                    manualPageBlocks(fileText(std::string(BUILD_DIR) + "/doc/quildrop.1")),
+                    examples);
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 // "%% ", which the build drops from what it ships.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +127,35 @@ inline std::vector<DocumentBlock> plainTextBlocks(std::string_view text) {
     blocks.push_back(block);
   }
   return blocks;
+}
+
+// What a test does with an example block: runs it, or compares it.
+using DocumentExample = std::function<void(const DocumentBlock&)>;
+
+// Takes the document's blocks in order: each must be one of `examples`, which
+// is then done, or be marked as not run with a reason; and each of
+// `examples` must be in the document.
+inline void runDocumentBlocks(const std::string& name, const std::vector<DocumentBlock>& blocks,
+                              const std::map<std::string, DocumentExample>& examples) {
+  ASSERT_FALSE(blocks.empty()) << name;
+  std::set<std::string> seen;
+  for (const DocumentBlock& block : blocks) {
+    SCOPED_TRACE(name + ", line " + std::to_string(block.line) + ": " + block.label);
+    if (block.marker == "not run") {
+      EXPECT_FALSE(block.label.empty()) << "no reason given";
+      continue;
+    }
+    ASSERT_EQ(block.marker, "example")
+        << name << ", line " << block.line << ": a block neither run nor marked:\n"
+        << block.text;
+    auto example = examples.find(block.label);
+    ASSERT_NE(example, examples.end()) << "no example named " << block.label;
+    example->second(block);
+    seen.insert(block.label);
+  }
+  for (const auto& [label, unused] : examples) {
+    EXPECT_TRUE(seen.count(label)) << name << " has no example " << label;
+  }
 }
 
 }  // namespace vx
