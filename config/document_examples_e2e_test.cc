@@ -198,8 +198,18 @@ TEST_F(DocumentExamples, TheReadme) {
        }},
   };
   runDocumentBlocks("README.md", markdownBlocks(fileText(README_PATH)), examples);
-  EXPECT_TRUE(dir_.exists("prefix/share/doc/vortelix-setup/copyright"))
-      << "the licence that --version names";
+  // The licence --version names is there, in the source and in the installation.
+  PtySession::Options o = inWork();
+  o.arguments = {"--version"};
+  std::string version = runWithPipes(dir_ / "prefix/bin/vxconfig", "", o).output;
+  const std::string source = "License MIT: see LICENSE in the source, or ";
+  size_t at = version.find(source);
+  ASSERT_NE(at, std::string::npos) << version;
+  size_t end = version.find(" where the kit is installed.\n", at);
+  ASSERT_NE(end, std::string::npos) << version;
+  EXPECT_TRUE(fs::exists(fs::path(README_PATH).parent_path() / "LICENSE"));
+  EXPECT_TRUE(dir_.exists("prefix/" + version.substr(at + source.size(), end - at - source.size())))
+      << version;
 }
 
 TEST_F(DocumentExamples, TheManualPageOfVxconfig) {
