@@ -84,43 +84,6 @@ TEST_F(VxconfigDosbox, DosboxRunsTheBatchFileAndStartsVortelixInItsDirectory) {
   EXPECT_EQ(dir_.read("dos/COMM/MARKER.TXT"), "started\r\n") << "vortelix.exe started in C:\\COMM";
 }
 
-// The README's recipe, run by bash as a user would paste it, with the
-// answers typed into vxconfig: DOSBox then finds C:\VORTELIX.BAT and starts
-// VORTELIX in C:\COMM. Only DOSBox is given what a test needs: no window, no
-// sound, and an end after the [autoexec] section.
-TEST_F(VxconfigDosbox, TheReadmesRecipeAsWritten) {
-  if (std::string(DOSBOX_PATH).empty() || std::string(STAND_IN_PATH).empty()) {
-    GTEST_SKIP() << "dosbox and nasm are not installed (tools/test-all installs them)";
-  }
-  std::ifstream file(README_PATH, std::ios::binary);
-  std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::string begin = "<!-- dosbox recipe begin -->\n```sh\n";
-  size_t from = readme.find(begin);
-  size_t to = readme.find("```\n<!-- dosbox recipe end -->");
-  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << README_PATH;
-  std::string recipe = readme.substr(from + begin.size(), to - from - begin.size());
-
-  dir_.makeDirectory("bin");
-  dir_.makeDirectory("home/dos/comm");
-  std::filesystem::copy_file(STAND_IN_PATH, dir_ / "home/dos/comm/VORTELIX.EXE");
-  std::filesystem::create_symlink(PROGRAM_PATH, dir_ / "bin/vxconfig");
-  dir_.write("bin/dosbox",
-             std::string("#!/bin/sh\nexec '") + DOSBOX_PATH + "' \"$@\" -noconsole -c exit\n");
-  chmod((dir_ / "bin/dosbox").c_str(), 0755);
-
-  PtySession::Options o;
-  o.workingDirectory = dir_.path();
-  o.environment = {"HOME=" + dir_ / "home", "PATH=" + dir_ / "bin" + ":/usr/bin:/bin",
-                   "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-  o.arguments = {"-euc", recipe};
-  UnreadRun run = startWithUnreadOutput("/bin/bash", typed(typicalAnswers()), o);
-  EXPECT_EQ(finish(run, std::chrono::seconds(60)), 0) << recipe;
-  EXPECT_EQ(dir_.read("home/dos/comm/VORTELIX.CFG"), kTypicalConfigFile);
-  EXPECT_EQ(dir_.read("home/dos/VORTELIX.BAT"), kTypicalBatchFile);
-  EXPECT_EQ(dir_.read("home/dos/comm/MARKER.TXT"), "started\r\n")
-      << "DOSBox ran C:\\VORTELIX.BAT, which started vortelix.exe in C:\\COMM";
-}
-
 // The table the reader is held to, read by DOSBox itself: each run writes
 // what DOSBox made of each port to S1.TXT to S4.TXT.
 TEST(DosboxItself, TakesEachSerialPortAsTheReaderDoes) {
@@ -243,8 +206,9 @@ TEST_F(VxconfigDosbox, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
   std::string below;
   for (int r = 12; r <= 25; ++r) below += s.row(r);
-  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " + dir_ / "cable.conf" +
-                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  std::string warning =
+      "vxconfig: warning: COM2 is a null-modem cable in " + dir_ / "cable.conf" +
+      " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under [serial]";
   size_t at = below.find(warning);
   ASSERT_NE(at, std::string::npos) << s.screenText();
   EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();

@@ -287,9 +287,9 @@ TEST_F(VxconfigUnderWine, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   EXPECT_EQ(s.row(11).rfind("CONFIGURATION COMPLETED", 0), 0u) << s.screenText();
   std::string below;
   for (int r = 12; r <= 25; ++r) below += s.row(r);
-  std::string warning = "vxconfig: warning: COM2 is a null-modem cable in " +
-                        windowsName(work_ / "dosbox.conf") +
-                        " (line 2), not a modem; MODEM usually wants serial2=modem";
+  std::string warning =
+      "vxconfig: warning: COM2 is a null-modem cable in " + windowsName(work_ / "dosbox.conf") +
+      " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under [serial]";
   size_t at = below.find(warning);
   ASSERT_NE(at, std::string::npos) << s.screenText();
   EXPECT_EQ(at % 80, 0u) << "at the start of a row: " << s.screenText();

@@ -185,6 +185,10 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
     }
     host.path = host_.childPath(host.path, entry->value_or(directories[i]));
   }
+  if (drive >= 0 && drives_.mapped[drive].empty() && !host_.unmappedDriveRoot(drive).empty() &&
+      directories.empty() && (!location.fromCurrent || current_.directories.empty())) {
+    host.hostsRootDrive = drive;
+  }
   Result<std::optional<std::string>> file =
       host_.entryMatching(host.path, location.fileName, host.drive);
   host.path =
@@ -195,7 +199,14 @@ HostLocation DriveFileSystem::locate(std::string_view dosPath, bool reading) {
 Result<std::unique_ptr<NewFile>> DriveFileSystem::create(std::string_view dosPath) {
   HostLocation host = locate(dosPath);
   if (host.error) return *host.error;
-  return host_.create(host.path, host.drive);
+  Result<std::unique_ptr<NewFile>> file = host_.create(host.path, host.drive);
+  if (file.ok() || file.error().error != kAccessDenied || host.hostsRootDrive < 0) return file;
+  std::string letter(1, static_cast<char>('A' + host.hostsRootDrive));
+  return refusal(kAccessDenied,
+                 reasonOf(file.error()) +
+                     "; on Windows only a program run as administrator may create files in a "
+                     "drive's root: name a folder of your own for drive " +
+                     letter + " with VORTELIX_DRIVE_" + letter);
 }
 
 Result<std::string> DriveFileSystem::read(std::string_view dosPath) {

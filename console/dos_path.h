@@ -52,6 +52,9 @@ struct HostLocation {
   std::string path;   // the host path built; with an error, as far as it is known
   std::string drive;  // the directory of its drive, as the path begins with it
   Status error;       // set when the path cannot lead to a file
+  // The drive, when the file is in the root of one of the host's own drives
+  // (where the host may let only its administrator create files); else -1.
+  int hostsRootDrive = -1;
 };
 
 // The DOS paths of a run on the host's files. The current drive is the drive

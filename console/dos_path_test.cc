@@ -335,5 +335,42 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
   EXPECT_EQ(reasonOf(*missing.error), "the drive's directory Q:\\ is not there");
 }
 
+// Windows lets only an administrator create files in a drive's root: the
+// refusal says so there, and only there, with how to name another folder.
+TEST(DriveFileSystemOnRealDrives, AccessDeniedInADrivesRootSaysHowToNameAnotherFolder) {
+  const std::string hint =
+      "the test's fault; on Windows only a program run as administrator may create files in a "
+      "drive's root: name a folder of your own for drive C with VORTELIX_DRIVE_C";
+  const struct {
+    bool asWindows;
+    const char* working;
+    const char* dosPath;
+    DosError error;
+    bool mapped;
+    std::string reason;
+  } cases[] = {
+      {true, "C:\\Work", "\\VORTELIX.BAT", kAccessDenied, false, hint},
+      {true, "C:\\Work", "C:\\VORTELIX.BAT", kAccessDenied, false, hint},
+      {true, "C:\\", "VORTELIX.CFG", kAccessDenied, false, hint},  // the working directory's own
+      {true, "C:\\Work", "VORTELIX.CFG", kAccessDenied, false, "the test's fault"},
+      {true, "C:\\Work", "C:\\COMM\\VORTELIX.CFG", kAccessDenied, false, "the test's fault"},
+      {true, "C:\\Work", "\\VORTELIX.BAT", kWriteFault, false, "the test's fault"},
+      {true, "C:\\Work", "\\VORTELIX.BAT", kAccessDenied, true, "the test's fault"},
+      {false, "/w", "\\VORTELIX.BAT", kAccessDenied, false, "the test's fault"},
+  };
+  for (const auto& c : cases) {
+    MemoryHostFileSystem host(c.asWindows, c.working);
+    host.everyDirectory = true;
+    host.directories.insert({c.working, c.asWindows ? "C:\\" : "/"});
+    host.fault = MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, c.error};
+    DriveMap drives;
+    if (c.mapped) drives.mapped[2] = "C:\\Work";
+    Result<std::unique_ptr<NewFile>> file = DriveFileSystem(host, drives).create(c.dosPath);
+    ASSERT_FALSE(file.ok()) << c.working << ", " << c.dosPath;
+    EXPECT_EQ(file.error().error, c.error) << c.working << ", " << c.dosPath;
+    EXPECT_EQ(reasonOf(file.error()), c.reason) << c.working << ", " << c.dosPath;
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -248,39 +248,46 @@ std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comP
   for (size_t port = 0; port < mounts.serialPorts.size(); ++port) {
     const SerialPort& set = mounts.serialPorts[port];
     if (!set.refusedType) continue;
-    lines.push_back(quoted(safeToShow(*set.refusedType)) + " in " + file + " (line " +
-                    std::to_string(set.line) + ") is not a type DOSBox takes for serial" +
-                    std::to_string(port + 1) +
-                    " (disabled, dummy, modem, nullmodem or directserial, in lower case): the "
-                    "port is its default, " +
-                    quoted(serialTypeName(set.type)));
+    lines.push_back(
+        quoted(safeToShow(*set.refusedType)) + " in " + file + " (line " +
+        std::to_string(set.line) + ") is not a type DOSBox takes for serial" +
+        std::to_string(port + 1) +
+        " under [serial] (disabled, dummy, modem, nullmodem or directserial, in lower case): the "
+        "port is its default, " +
+        quoted(serialTypeName(set.type)));
   }
   if (comPort < 1 || comPort > 4) return lines;
   const SerialPort& port = mounts.serialPorts[comPort - 1];
   std::string number = std::to_string(comPort);
-  std::string where =
-      port.line > 0 ? " (line " + std::to_string(port.line) + ")"
-                    : " (not set in " + safeToShow(mounts.file) +
-                          ": DOSBox's default, unless a configuration read before it sets it)";
   std::string com = "COM" + number + " is ";
-  std::string key = "serial" + number + "=";
+  // TCP ports below 1024 are the administrator's, so the advice names one a user may open.
+  std::string fits =
+      "serial" + number + (modem ? "=modem listenport:5000" : "=nullmodem port:5000");
+  std::string at = " in " + file + " (line " + std::to_string(port.line) + ")";
   switch (port.type) {
     case SerialType::kDisabled:
-    case SerialType::kDummy:
-      lines.push_back(com + quoted(serialTypeName(port.type)) + " in " + file + where +
-                      ": VORTELIX will reach nothing there; set " + key +
-                      (modem ? "modem" : "nullmodem") + " or directserial");
+    case SerialType::kDummy: {
+      std::string type = quoted(serialTypeName(port.type));
+      std::string advice = " (or directserial realport:...) under [serial]";
+      lines.push_back(port.line > 0
+                          ? com + type + at + ": VORTELIX will reach nothing there; make it " +
+                                fits + advice
+                          : com + "not set in " + file + ", so DOSBox makes it " + type +
+                                " (unless a configuration read before it sets it): VORTELIX will "
+                                "reach nothing there; add " +
+                                fits + advice);
       break;
+    }
     case SerialType::kNullModem:
       if (modem) {
-        lines.push_back(com + "a null-modem cable in " + file + where +
-                        ", not a modem; MODEM usually wants " + key + "modem");
+        lines.push_back(com + "a null-modem cable" + at + ", not a modem; MODEM usually wants " +
+                        fits + " under [serial]");
       }
       break;
     case SerialType::kModem:
       if (!modem) {
-        lines.push_back(com + "a modem in " + file + where +
-                        ", not a null-modem cable; DIRECT usually wants " + key + "nullmodem");
+        lines.push_back(com + "a modem" + at + ", not a null-modem cable; DIRECT usually wants " +
+                        fits + " under [serial]");
       }
       break;
     case SerialType::kDirectSerial: break;

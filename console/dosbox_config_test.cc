@@ -163,19 +163,25 @@ TEST(ReadDosboxMounts, EachMountKeepsItsLineAndTheDirectoryAsWritten) {
 // The configurations against the answers: every port, MODEM and DIRECT.
 TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   const std::string f = "/conf/dosbox.conf";
-  const std::string notSet =
-      " (not set in " + f + ": DOSBox's default, unless a configuration read before it sets it)";
-  auto nothing = [](const std::string& where, int port, const char* type, bool modem) {
+  // A line of 0 is a port the file does not set.
+  auto nothing = [&](int line, int port, const char* type, bool modem) {
     std::string n = std::to_string(port);
-    return "COM" + n + " is \"" + type + "\" in /conf/dosbox.conf" + where +
-           ": VORTELIX will reach nothing there; set serial" + n + "=" +
-           (modem ? "modem" : "nullmodem") + " or directserial";
+    std::string fits = "serial" + n + (modem ? "=modem listenport:5000" : "=nullmodem port:5000") +
+                       " (or directserial realport:...) under [serial]";
+    if (line == 0) {
+      return "COM" + n + " is not set in " + f + ", so DOSBox makes it \"" + type +
+             "\" (unless a configuration read before it sets it): VORTELIX will reach nothing "
+             "there; add " +
+             fits;
+    }
+    return "COM" + n + " is \"" + type + "\" in " + f + " (line " + std::to_string(line) +
+           "): VORTELIX will reach nothing there; make it " + fits;
   };
   auto refused = [&](const char* word, int line, int port, const char* type) {
     return "\"" + std::string(word) + "\" in " + f + " (line " + std::to_string(line) +
            ") is not a type DOSBox takes for serial" + std::to_string(port) +
-           " (disabled, dummy, modem, nullmodem or directserial, in lower case): the port is its "
-           "default, \"" +
+           " under [serial] (disabled, dummy, modem, nullmodem or directserial, in lower case): "
+           "the port is its default, \"" +
            type + "\"";
   };
   const char* eachType =
@@ -191,46 +197,40 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
     bool modem;
     std::vector<std::string> warnings;
   } cases[] = {
-      {eachType, 1, true, {nothing(" (line 2)", 1, "disabled", true)}},
-      {eachType, 1, false, {nothing(" (line 2)", 1, "disabled", false)}},
+      {eachType, 1, true, {nothing(2, 1, "disabled", true)}},
+      {eachType, 1, false, {nothing(2, 1, "disabled", false)}},
       {eachType, 2, true, {}},
       {eachType,
        2,
        false,
        {"COM2 is a modem in " + f +
-        " (line 3), not a null-modem cable; DIRECT usually wants serial2=nullmodem"}},
+        " (line 3), not a null-modem cable; DIRECT usually wants serial2=nullmodem port:5000 under "
+        "[serial]"}},
       {eachType,
        3,
        true,
        {"COM3 is a null-modem cable in " + f +
-        " (line 4), not a modem; MODEM usually wants serial3=modem"}},
+        " (line 4), not a modem; MODEM usually wants serial3=modem listenport:5000 under "
+        "[serial]"}},
       {eachType, 3, false, {}},
       {eachType, 4, true, {}},
       {eachType, 4, false, {}},
-      {defaults, 1, true, {nothing(notSet, 1, "dummy", true)}},
-      {defaults, 2, false, {nothing(notSet, 2, "dummy", false)}},
-      {defaults, 3, true, {nothing(notSet, 3, "disabled", true)}},
-      {defaults, 4, false, {nothing(notSet, 4, "disabled", false)}},
-      {anotherCase,
-       2,
-       true,
-       {refused("MODEM", 2, 2, "dummy"), nothing(" (line 2)", 2, "dummy", true)}},
-      {anotherCase,
-       1,
-       false,
-       {refused("MODEM", 2, 2, "dummy"), nothing(notSet, 1, "dummy", false)}},
-      {empty,
-       3,
-       false,
-       {refused("", 2, 3, "disabled"), nothing(" (line 2)", 3, "disabled", false)}},
-      {empty, 4, true, {refused("", 2, 3, "disabled"), nothing(notSet, 4, "disabled", true)}},
+      {defaults, 1, true, {nothing(0, 1, "dummy", true)}},
+      {defaults, 2, false, {nothing(0, 2, "dummy", false)}},
+      {defaults, 3, true, {nothing(0, 3, "disabled", true)}},
+      {defaults, 4, false, {nothing(0, 4, "disabled", false)}},
+      {anotherCase, 2, true, {refused("MODEM", 2, 2, "dummy"), nothing(2, 2, "dummy", true)}},
+      {anotherCase, 1, false, {refused("MODEM", 2, 2, "dummy"), nothing(0, 1, "dummy", false)}},
+      {empty, 3, false, {refused("", 2, 3, "disabled"), nothing(2, 3, "disabled", false)}},
+      {empty, 4, true, {refused("", 2, 3, "disabled"), nothing(0, 4, "disabled", true)}},
       {keysInAnyCase, 2, false, {}},
       {keysInAnyCase,
        2,
        true,
        {"COM2 is a null-modem cable in " + f +
-        " (line 2), not a modem; MODEM usually wants serial2=modem"}},
-      {keysInAnyCase, 4, true, {nothing(" (line 3)", 4, "dummy", true)}},
+        " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under "
+        "[serial]"}},
+      {keysInAnyCase, 4, true, {nothing(3, 4, "dummy", true)}},
   };
   for (const auto& c : cases) {
     DosboxMounts mounts = read(c.text);
@@ -249,6 +249,11 @@ TEST(SerialPortWarnings, AWordDosboxDoesNotTakeIsShownSafely) {
   EXPECT_EQ(
       warnings[0].rfind("\"$'\\e]0;x\\a'\" in /c.conf (from VORTELIX_DOSBOX_CONF) (line 2)", 0), 0u)
       << warnings[0];
+  EXPECT_EQ(warnings[1],
+            "COM4 is not set in /c.conf (from VORTELIX_DOSBOX_CONF), so DOSBox makes it "
+            "\"disabled\" (unless a configuration read before it sets it): VORTELIX will reach "
+            "nothing there; add serial4=nullmodem port:5000 (or directserial realport:...) under "
+            "[serial]");
 }
 
 }  // namespace
