@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "console/testing/as_nobody.h"
 #include "console/testing/dialogue_script.h"
 #include "console/testing/dosbox_serial_cases.h"
 #include "console/testing/pty_session.h"
@@ -121,36 +125,120 @@ TEST_F(VxconfigDosbox, TheReadmesRecipeAsWritten) {
       << "DOSBox ran C:\\VORTELIX.BAT, which started vortelix.exe in C:\\COMM";
 }
 
+// The TCP ports that sockets listen on in the network of the process `pid`.
+std::set<int> listeningPorts(pid_t pid) {
+  std::set<int> ports;
+  for (const char* table : {"tcp", "tcp6"}) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/net/" + table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      constexpr const char* kListen = "0A";
+      if (state == kListen) ports.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+    }
+  }
+  return ports;
+}
+
+// The lines of DOSBox's standard output about its serial ports.
+std::string serialLines(const std::string& output) {
+  std::istringstream in(output);
+  std::string lines, line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("Serial") || line.starts_with("System error")) lines += line + '\n';
+  }
+  return lines;
+}
+
 // The table the reader is held to, read by DOSBox itself: each run writes
-// what DOSBox made of each port to S1.TXT to S4.TXT.
+// what DOSBox made of each port to S1.TXT to S4.TXT, says what it did on
+// standard output, and listens where it does, in a network of its own (where
+// no port is taken by anything else, and no port below 1024 by DOSBox, run as
+// nobody or a user who is not root, without the administrator's powers).
 TEST(DosboxItself, TakesEachSerialPortAsTheReaderDoes) {
   if (std::string(DOSBOX_PATH).empty()) {
     GTEST_SKIP() << "dosbox is not installed (tools/test-all installs it)";
   }
-  ScratchDirectory dir;
+  constexpr const char* kUnshare = "/usr/bin/unshare";
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  bool root = geteuid() == 0;
+  std::vector<std::string> asUser;
+  if (root) {
+    asUser = {"--net",
+              kSetpriv,
+              "--reuid=" + std::to_string(nobody().pw_uid),
+              "--regid=" + std::to_string(nobody().pw_gid),
+              "--clear-groups",
+              DOSBOX_PATH};
+  } else {
+    asUser = {"--net", "--map-current-user", DOSBOX_PATH};
+  }
+  {
+    PtySession::Options o;
+    o.arguments = asUser;
+    o.arguments.back() = "/bin/true";
+    UnreadRun probe = startWithUnreadOutput(kUnshare, "", o);
+    if (finish(probe, std::chrono::seconds(10)) != 0) {
+      GTEST_SKIP() << "cannot run DOSBox in a network of its own: " << kUnshare << " "
+                   << (root ? "--net" : "--net --map-current-user") << " failed";
+    }
+  }
+  ScratchDirectory dir(ScratchDirectory::Reach::kEveryUser);
+  if (root && !dir.reachedByEveryUser()) {
+    GTEST_SKIP() << "neither /tmp nor /var/tmp is a directory every user reaches";
+  }
+  chmod(dir.path().c_str(), 0755);
   std::vector<UnreadRun> runs;
   for (size_t i = 0; i < std::size(kDosboxSerialCases); ++i) {
     std::string name = "case" + std::to_string(i);
-    for (const char* sub : {"/c", "/home"}) dir.makeDirectory(name + sub);
+    dir.makeDirectory(name);
+    for (const char* sub : {"/c", "/home"}) {
+      dir.makeDirectory(name + sub);
+      chmod((dir / name + sub).c_str(), 0777);
+    }
     std::string text =
         std::string(kDosboxSerialCases[i].text) + "[autoexec]\nmount c " + dir / name + "/c\nc:\n";
     for (char n = '1'; n <= '4'; ++n) {
       text += std::string("config -get serial serial") + n + " > C:\\S" + n + ".TXT\n";
     }
-    dir.write(name + "/dosbox.conf", text + "exit\n");
+    // DOSBox goes on running, to be seen listening, until it is told to end.
+    dir.write(name + "/dosbox.conf", text + "echo done> C:\\DONE.TXT\n");
     PtySession::Options o;
     o.workingDirectory = dir / name;
     o.environment = {"HOME=" + dir / name + "/home", "SDL_VIDEODRIVER=dummy",
                      "SDL_AUDIODRIVER=dummy"};
-    o.arguments = {"-conf", dir / name + "/dosbox.conf", "-noconsole"};
-    runs.push_back(startWithUnreadOutput(DOSBOX_PATH, "", o));
+    o.arguments = asUser;
+    o.arguments.insert(o.arguments.end(), {"-conf", dir / name + "/dosbox.conf", "-noconsole"});
+    o.outputPath = dir / name + "/output.txt";
+    runs.push_back(startWithUnreadOutput(kUnshare, "", o));
   }
   for (size_t i = 0; i < runs.size(); ++i) {
     const DosboxSerialCase& c = kDosboxSerialCases[i];
+    std::string name = "case" + std::to_string(i);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dir.read(name + "/c/DONE.TXT").empty() && std::chrono::steady_clock::now() < deadline) {
+      usleep(20000);
+    }
+    std::set<int> listens = listeningPorts(runs[i].pid);
+    kill(runs[i].pid, SIGTERM);
     ASSERT_EQ(finish(runs[i], std::chrono::seconds(60)), 0) << c.name << ": DOSBox ended in time";
+    std::set<int> expected;
+    for (int port : c.listens) {
+      if (port >= 1024) expected.insert(port);
+    }
+    EXPECT_EQ(listens, expected) << c.name;
+    std::string said = serialLines(dir.read(name + "/output.txt"));
+    EXPECT_EQ(said, c.says) << c.name;
     for (int port = 0; port < 4; ++port) {
-      std::string file = "case" + std::to_string(i) + "/c/S" + std::to_string(port + 1) + ".TXT";
+      std::string file = name + "/c/S" + std::to_string(port + 1) + ".TXT";
       EXPECT_EQ(dir.read(file), c.ports[port]) << c.name << ", serial" << port + 1;
+      std::string opening = "Serial" + std::to_string(port + 1) + ": Opening ";
+      if (c.realPorts[port]) opening += c.realPorts[port];
+      EXPECT_EQ(said.find(opening + '\n') != std::string::npos, c.realPorts[port] != nullptr)
+          << c.name << ": the device DOSBox opens for serial" << port + 1;
     }
   }
 }
