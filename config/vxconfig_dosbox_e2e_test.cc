@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -340,6 +341,69 @@ TEST_F(VxconfigDosbox, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
   EXPECT_EQ(dir_.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(dir_.read("dos/VORTELIX.BAT"), kTypicalBatchFile);
+}
+
+// On this host, run as nobody (or as the user who is not root): a modem that
+// answers on a port the kernel keeps for root and a device that is not
+// there are said after the run, which writes its files as ever; /dev/null,
+// which anyone may open, and a modem that answers nowhere are not.
+TEST(VxconfigDosboxAsAUser, WhatAPortWillNotDoHereIsSaidAfterTheRun) {
+  ScratchDirectory dir(ScratchDirectory::Reach::kEveryUser);
+  bool root = geteuid() == 0;
+  if (root && !dir.reachedByEveryUser()) {
+    GTEST_SKIP() << "neither /tmp nor /var/tmp is a directory every user reaches";
+  }
+  std::ifstream setting("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  int first = 1024;
+  setting >> first;
+  chmod(dir.path().c_str(), 0755);
+  const std::string dos = dir / "dos";
+  const std::string conf = dir / "dosbox.conf";
+  const struct {
+    const char* line;
+    std::string warning;
+  } cases[] = {
+      {"serial2=modem listenport:23",
+       first <= 23 ? ""
+                   : "vxconfig: warning: COM2 is a modem in " + conf +
+                         " (line 2) that answers calls on TCP port 23 (as DOSBox reads "
+                         "\"listenport:23\"), which only the administrator may listen on here: "
+                         "DOSBox will answer no call (calls out still work); make its "
+                         "\"listenport:23\" listenport:" +
+                         std::to_string(std::max(first, 5000)) + " (or another from " +
+                         std::to_string(first) + " up) under [serial]\n"},
+      {"serial2=directserial realport:vx-no-such-port",
+       "vxconfig: warning: COM2 is \"realport:vx-no-such-port\" in " + conf +
+           " (line 2), the device /dev/vx-no-such-port, which is not there: DOSBox will reach "
+           "nothing; name one that is there after realport: under [serial]\n"},
+      {"serial2=directserial realport:null", ""},
+      {"serial2=modem listenport:0", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dos);
+    for (const char* sub : {"dos", "dos/COMM", "dos/COMM/DL", "dos/work"}) {
+      dir.makeDirectory(sub);
+      chmod((dir / sub).c_str(), 0777);
+    }
+    dir.write("dosbox.conf", std::string("[serial]\n") + c.line + "\n[autoexec]\nmount c dos\n");
+    chmod(conf.c_str(), 0644);
+    PtySession::Options o;
+    o.workingDirectory = dos + "/work";
+    std::string program = PROGRAM_PATH;
+    o.arguments = {"--dosbox=" + conf};
+    if (root) {
+      o.arguments.insert(o.arguments.begin(),
+                         {"--reuid=" + std::to_string(nobody().pw_uid),
+                          "--regid=" + std::to_string(nobody().pw_gid), "--clear-groups",
+                          PROGRAM_PATH});
+      program = "/usr/bin/setpriv";
+    }
+    PipedRun run = runWithPipes(program, typed(typicalAnswers()), o);
+    EXPECT_EQ(run.exitStatus, 0) << c.line << ": " << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, c.warning) << c.line;
+    EXPECT_EQ(dir.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile) << c.line;
+    EXPECT_EQ(dir.read("dos/VORTELIX.BAT"), kTypicalBatchFile) << c.line;
+  }
 }
 
 // A configuration with its mount lines where DOSBox does not run them, with

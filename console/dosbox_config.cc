@@ -348,8 +348,8 @@ std::optional<std::string> hostWarning(const SerialPort& port, int comPort, cons
   if (port.type == SerialType::kDirectSerial) {
     if (!port.realPort || port.realPort->empty()) {
       return com + "a direct serial port" + at +
-             (port.realPort ? " whose realport: is empty" : " without realport:") +
-             ": DOSBox will open no device" + (port.realPort ? "" : ", and says nothing") +
+             (port.realPort ? " whose realport: names no device" : " that names no device") +
+             ": DOSBox will open none" + (port.realPort ? "" : ", and says nothing") +
              "; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on "
              "Windows) to " +
              serial + " under [serial]";

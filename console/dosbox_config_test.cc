@@ -249,6 +249,28 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   }
 }
 
+// What the port will not do on this host comes after what is said of its
+// type, only for a port of the line's type (or directserial), and names a
+// port from where this host's own start.
+TEST(SerialPortWarnings, WhatThePortWillNotDoHereFollowsWhatIsSaidOfItsType) {
+  DosboxMounts mounts = read("[serial]\nserial1=Modem\nserial2=nullmodem port:1500\n");
+  mounts.file = "/c.conf";
+  MemoryHost host;
+  host.listeningFrom = 8000;
+  std::vector<std::string> direct = serialPortWarnings(mounts, 2, false, host);
+  ASSERT_EQ(direct.size(), 2u);
+  EXPECT_EQ(direct[0].rfind("\"Modem\" in /c.conf (line 2) is not a type", 0), 0u) << direct[0];
+  EXPECT_EQ(direct[1],
+            "COM2 is a null-modem cable in /c.conf (line 3) that waits for a call on TCP port 1500 "
+            "(as DOSBox reads \"port:1500\"), which only the administrator may listen on here: "
+            "DOSBox will not listen, and says nothing; make its \"port:1500\" port:8000 (or "
+            "another from 8000 up) under [serial]");
+  std::vector<std::string> modem = serialPortWarnings(mounts, 2, true, host);
+  ASSERT_EQ(modem.size(), 2u);
+  EXPECT_EQ(modem[1].rfind("COM2 is a null-modem cable in /c.conf (line 3), not a modem;", 0), 0u)
+      << "the type's line alone: " << modem[1];
+}
+
 TEST(SerialPortWarnings, AWordDosboxDoesNotTakeIsShownSafely) {
   DosboxMounts mounts = read("[serial]\nserial1=\x1B]0;x\a\n");
   mounts.file = "/c.conf";
