@@ -392,10 +392,9 @@ TEST(VxconfigDosboxAsAUser, WhatAPortWillNotDoHereIsSaidAfterTheRun) {
     std::string program = PROGRAM_PATH;
     o.arguments = {"--dosbox=" + conf};
     if (root) {
-      o.arguments.insert(o.arguments.begin(),
-                         {"--reuid=" + std::to_string(nobody().pw_uid),
-                          "--regid=" + std::to_string(nobody().pw_gid), "--clear-groups",
-                          PROGRAM_PATH});
+      o.arguments.insert(o.arguments.begin(), {"--reuid=" + std::to_string(nobody().pw_uid),
+                                               "--regid=" + std::to_string(nobody().pw_gid),
+                                               "--clear-groups", PROGRAM_PATH});
       program = "/usr/bin/setpriv";
     }
     PipedRun run = runWithPipes(program, typed(typicalAnswers()), o);

@@ -335,7 +335,8 @@ namespace {
 
 std::string octal(unsigned mode) {
   std::string text;
-  for (int shift = 9; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
+  for (int shift = 9; shift >= 0; shift -= 3)
+    text += static_cast<char>('0' + ((mode >> shift) & 7));
   return text;
 }
 
@@ -364,8 +365,9 @@ std::optional<std::string> hostWarning(const SerialPort& port, int comPort, cons
         return is + "is not there: DOSBox puts /dev/ in front of the name; make it " +
                quoted(safeToShow("realport:" + name.substr(kDevices.size()))) + " under [serial]";
       }
-      return is + "is not there: DOSBox will reach nothing; name one that is there after realport: "
-                  "under [serial]";
+      return is +
+             "is not there: DOSBox will reach nothing; name one that is there after realport: "
+             "under [serial]";
     }
     if (device.mayOpen) return std::nullopt;
     std::string who = (device.mode & 060) == 060

@@ -325,7 +325,8 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
   };
   for (const Case& c : cases) {
     MemoryHost fresh;
-    fresh.readable["/d.conf"] = std::string("[serial]\n") + c.line + "\n[autoexec]\nmount c /memory\n";
+    fresh.readable["/d.conf"] =
+        std::string("[serial]\n") + c.line + "\n[autoexec]\nmount c /memory\n";
     fresh.listeningFrom = c.administrator ? 0 : 1024;
     fresh.devices["ttyS0"] = SerialDevice{"/dev/ttyS0", true, false, "root", "dialout", 0660};
     fresh.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, false, "root", "root", 0600};

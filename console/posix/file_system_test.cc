@@ -1050,7 +1050,10 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
       "again:x:20:\n"
       "last:x:1000:";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
-      {0, "root"}, {20, "dialout"}, {1000, "last"}, {7, "7"},
+      {0, "root"},
+      {20, "dialout"},
+      {1000, "last"},
+      {7, "7"},
   };
   for (auto [id, name] : cases) EXPECT_EQ(nameInDatabase(group, id), name) << id;
   EXPECT_EQ(nameInDatabase("me:x:1000:1000:Me:/home/me:/bin/sh\n", 1000), "me") << "a user";
