@@ -166,7 +166,7 @@ void readSerialOptions(std::string_view options, SerialPort& port) {
       break;
     }
     case SerialType::kModem:
-      // A port of 0 modulo 2^16 is one DOSBox says it could not open.
+      // Only the low 16 bits reach the socket: 0 there listens nowhere.
       if (std::optional<uint32_t> number = listenOn("listenport:")) {
         port.listenPort = static_cast<int>(*number & 0xFFFF);
       }
@@ -335,66 +335,69 @@ namespace {
 
 std::string octal(unsigned mode) {
   std::string text;
-  for (int shift = 9; shift >= 0; shift -= 3)
+  for (int shift = 9; shift >= 0; shift -= 3) {
     text += static_cast<char>('0' + ((mode >> shift) & 7));
+  }
   return text;
 }
 
-// What the port `port` (COMn, written at `at`) will not do on this host: a
-// line, or nothing.
-std::optional<std::string> hostWarning(const SerialPort& port, int comPort, const std::string& at,
-                                       System& system) {
+// What the direct serial port `port` (COMn, written at `at`) will not reach
+// on this host: a line, or nothing.
+std::optional<std::string> deviceWarning(const SerialPort& port, int comPort, const std::string& at,
+                                         System& system) {
   std::string com = "COM" + std::to_string(comPort) + " is ";
-  std::string serial = "serial" + std::to_string(comPort);
-  if (port.type == SerialType::kDirectSerial) {
-    if (!port.realPort || port.realPort->empty()) {
-      return com + "a direct serial port" + at +
-             (port.realPort ? " whose realport: names no device" : " that names no device") +
-             ": DOSBox will open none" + (port.realPort ? "" : ", and says nothing") +
-             "; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on "
-             "Windows) to " +
-             serial + " under [serial]";
-    }
-    const std::string& name = *port.realPort;
-    SerialDevice device = system.serialDevice(name);
-    std::string is = com + quoted(safeToShow("realport:" + name)) + at + ", the device " +
-                     safeToShow(device.path) + ", which ";
-    if (!device.present) {
-      constexpr std::string_view kDevices = "/dev/";
-      if (name.starts_with(kDevices) && device.path == std::string(kDevices) + name) {
-        return is + "is not there: DOSBox puts /dev/ in front of the name; make it " +
-               quoted(safeToShow("realport:" + name.substr(kDevices.size()))) + " under [serial]";
-      }
-      return is +
-             "is not there: DOSBox will reach nothing; name one that is there after realport: "
-             "under [serial]";
-    }
-    if (device.mayOpen) return std::nullopt;
-    std::string who = (device.mode & 060) == 060
-                          ? "the members of group " + safeToShow(device.group) +
-                                " may open it (joining a group takes effect at the next login)"
-                          : "only its owner, " + safeToShow(device.owner) + ", may open it";
-    return is + "this user may not open (owner " + safeToShow(device.owner) + ", group " +
-           safeToShow(device.group) + ", mode " + octal(device.mode) +
-           "): DOSBox will reach nothing; " + who;
+  if (!port.realPort || port.realPort->empty()) {
+    return com + "a direct serial port" + at +
+           (port.realPort ? " whose realport: names no device" : " that names no device") +
+           ": DOSBox will open none" + (port.realPort ? "" : ", and says nothing") +
+           "; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on "
+           "Windows) to serial" +
+           std::to_string(comPort) + " under [serial]";
   }
-  int first = system.firstListeningPort();
-  if (port.listenPort == 0 || port.listenPort >= first) return std::nullopt;
-  // A modem given no port was not set up to be called; DOSBox says so in its window.
-  if (port.type == SerialType::kModem && port.listenWord.empty()) return std::nullopt;
+  const std::string& name = *port.realPort;
+  SerialDevice device = system.serialDevice(name);
+  std::string is = com + quoted(safeToShow("realport:" + name)) + at + ", the device " +
+                   safeToShow(device.path) + ", which ";
+  if (!device.present) {
+    constexpr std::string_view kDevices = "/dev/";
+    if (name.starts_with(kDevices) && device.path == std::string(kDevices) + name) {
+      return is + "is not there: DOSBox puts /dev/ in front of the name; make it " +
+             quoted(safeToShow("realport:" + name.substr(kDevices.size()))) + " under [serial]";
+    }
+    return is +
+           "is not there: DOSBox will reach nothing; name one that is there after realport: "
+           "under [serial]";
+  }
+  if (device.mayOpen) return std::nullopt;
+  std::string who = (device.mode & 060) == 060
+                        ? "the members of group " + safeToShow(device.group) +
+                              " may open it (joining a group takes effect at the next login)"
+                        : "only its owner, " + safeToShow(device.owner) + ", may open it";
+  return is + "this user may not open (owner " + safeToShow(device.owner) + ", group " +
+         safeToShow(device.group) + ", mode " + octal(device.mode) +
+         "): DOSBox will reach nothing; " + who;
+}
+
+// What the modem or null-modem `port` (COMn, written at `at`) will not
+// listen on on this host: a line, or nothing.
+std::optional<std::string> listeningWarning(const SerialPort& port, int comPort,
+                                            const std::string& at, System& system) {
   bool modem = port.type == SerialType::kModem;
+  // A modem given no port was not set up to be called; DOSBox says so in its window.
+  if (port.listenPort == 0 || (modem && port.listenWord.empty())) return std::nullopt;
+  int first = system.firstListeningPort();
+  if (port.listenPort >= first) return std::nullopt;
   std::string word = quoted(safeToShow(port.listenWord));
-  std::string name = modem ? "listenport:" : "port:";
-  std::string advice = name + std::to_string(std::max(first, 5000)) + " (or another from " +
-                       std::to_string(first) + " up)";
-  return com + (modem ? "a modem" : "a null-modem cable") + at +
-         (modem ? " that answers calls on TCP port " : " that waits for a call on TCP port ") +
+  std::string advice = (modem ? "listenport:" : "port:") + std::to_string(std::max(first, 5000)) +
+                       " (or another from " + std::to_string(first) + " up)";
+  return "COM" + std::to_string(comPort) + " is " + (modem ? "a modem" : "a null-modem cable") +
+         at + (modem ? " that answers calls on TCP port " : " that waits for a call on TCP port ") +
          std::to_string(port.listenPort) +
          (port.listenWord.empty() ? "" : " (as DOSBox reads " + word + ")") +
          ", which only the administrator may listen on here: " +
          (modem ? "DOSBox will answer no call (calls out still work)"
                 : "DOSBox will not listen, and says nothing") +
-         (port.listenWord.empty() ? "; add " + advice + " to " + serial
+         (port.listenWord.empty() ? "; add " + advice + " to serial" + std::to_string(comPort)
                                   : "; make its " + word + " " + advice) +
          " under [serial]";
 }
@@ -452,13 +455,13 @@ std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comP
       break;
     case SerialType::kDirectSerial: break;
   }
-  bool ofTheLine = port.type == SerialType::kDirectSerial ||
-                   port.type == (modem ? SerialType::kModem : SerialType::kNullModem);
-  if (ofTheLine) {
-    if (std::optional<std::string> line = hostWarning(port, comPort, at, system)) {
-      lines.push_back(std::move(*line));
-    }
+  std::optional<std::string> line;
+  if (port.type == SerialType::kDirectSerial) {
+    line = deviceWarning(port, comPort, at, system);
+  } else if (port.type == (modem ? SerialType::kModem : SerialType::kNullModem)) {
+    line = listeningWarning(port, comPort, at, system);
   }
+  if (line) lines.push_back(std::move(*line));
   return lines;
 }
 

@@ -243,7 +243,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
     mounts.file = f;
     MemoryHost host;
     host.listeningFrom = 0;
-    host.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true};
+    host.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, true, "root", "dialout", 0660};
     EXPECT_EQ(serialPortWarnings(mounts, c.comPort, c.modem, host), c.warnings)
         << c.text << "COM" << c.comPort << (c.modem ? " MODEM" : " DIRECT");
   }
