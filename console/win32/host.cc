@@ -60,17 +60,8 @@ class WindowsHost : public Host {
   }
   bool slashQuestionIsHelp() override { return true; }
 
-  // DOSBox opens the DOS device of that name; who may open it is not told
-  // without opening it.
-  SerialDevice serialDevice(const std::string& name) override {
-    SerialDevice device;
-    device.path = name;
-    wchar_t target[1024];
-    device.present =
-        QueryDosDeviceW(wide(name).c_str(), target, static_cast<DWORD>(std::size(target))) != 0 ||
-        GetLastError() == ERROR_INSUFFICIENT_BUFFER;
-    return device;
-  }
+  // DOSBox opens the DOS device of that name.
+  SerialDevice serialDevice(const std::string& name) override { return lookAtDosDevice(name); }
   // No TCP port is reserved to administrators.
   int firstListeningPort() override { return 0; }
 
