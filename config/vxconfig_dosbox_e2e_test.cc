@@ -5,11 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "console/testing/as_nobody.h"
 #include "console/testing/dialogue_script.h"
 #include "console/testing/dosbox_serial_cases.h"
 #include "console/testing/pty_session.h"
@@ -84,36 +89,120 @@ TEST_F(VxconfigDosbox, DosboxRunsTheBatchFileAndStartsVortelixInItsDirectory) {
   EXPECT_EQ(dir_.read("dos/COMM/MARKER.TXT"), "started\r\n") << "vortelix.exe started in C:\\COMM";
 }
 
+// The TCP ports that sockets listen on in the network of the process `pid`.
+std::set<int> listeningPorts(pid_t pid) {
+  std::set<int> ports;
+  for (const char* table : {"tcp", "tcp6"}) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/net/" + table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      constexpr const char* kListen = "0A";
+      if (state == kListen) ports.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+    }
+  }
+  return ports;
+}
+
+// The lines of DOSBox's standard output about its serial ports.
+std::string serialLines(const std::string& output) {
+  std::istringstream in(output);
+  std::string lines, line;
+  while (std::getline(in, line)) {
+    if (line.starts_with("Serial") || line.starts_with("System error")) lines += line + '\n';
+  }
+  return lines;
+}
+
 // The table the reader is held to, read by DOSBox itself: each run writes
-// what DOSBox made of each port to S1.TXT to S4.TXT.
+// what DOSBox made of each port to S1.TXT to S4.TXT, says what it did on
+// standard output, and listens where it does, in a network of its own (where
+// no port is taken by anything else, and no port below 1024 by DOSBox, run as
+// nobody or a user who is not root, without the administrator's powers).
 TEST(DosboxItself, TakesEachSerialPortAsTheReaderDoes) {
   if (std::string(DOSBOX_PATH).empty()) {
     GTEST_SKIP() << "dosbox is not installed (tools/test-all installs it)";
   }
-  ScratchDirectory dir;
+  constexpr const char* kUnshare = "/usr/bin/unshare";
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  bool root = geteuid() == 0;
+  std::vector<std::string> asUser;
+  if (root) {
+    asUser = {"--net",
+              kSetpriv,
+              "--reuid=" + std::to_string(nobody().pw_uid),
+              "--regid=" + std::to_string(nobody().pw_gid),
+              "--clear-groups",
+              DOSBOX_PATH};
+  } else {
+    asUser = {"--net", "--map-current-user", DOSBOX_PATH};
+  }
+  {
+    PtySession::Options o;
+    o.arguments = asUser;
+    o.arguments.back() = "/bin/true";
+    UnreadRun probe = startWithUnreadOutput(kUnshare, "", o);
+    if (finish(probe, std::chrono::seconds(10)) != 0) {
+      GTEST_SKIP() << "cannot run DOSBox in a network of its own: " << kUnshare << " "
+                   << (root ? "--net" : "--net --map-current-user") << " failed";
+    }
+  }
+  ScratchDirectory dir(ScratchDirectory::Reach::kEveryUser);
+  if (root && !dir.reachedByEveryUser()) {
+    GTEST_SKIP() << "neither /tmp nor /var/tmp is a directory every user reaches";
+  }
+  chmod(dir.path().c_str(), 0755);
   std::vector<UnreadRun> runs;
   for (size_t i = 0; i < std::size(kDosboxSerialCases); ++i) {
     std::string name = "case" + std::to_string(i);
-    for (const char* sub : {"/c", "/home"}) dir.makeDirectory(name + sub);
+    dir.makeDirectory(name);
+    for (const char* sub : {"/c", "/home"}) {
+      dir.makeDirectory(name + sub);
+      chmod((dir / name + sub).c_str(), 0777);
+    }
     std::string text =
         std::string(kDosboxSerialCases[i].text) + "[autoexec]\nmount c " + dir / name + "/c\nc:\n";
     for (char n = '1'; n <= '4'; ++n) {
       text += std::string("config -get serial serial") + n + " > C:\\S" + n + ".TXT\n";
     }
-    dir.write(name + "/dosbox.conf", text + "exit\n");
+    // DOSBox goes on running, to be seen listening, until it is told to end.
+    dir.write(name + "/dosbox.conf", text + "echo done> C:\\DONE.TXT\n");
     PtySession::Options o;
     o.workingDirectory = dir / name;
     o.environment = {"HOME=" + dir / name + "/home", "SDL_VIDEODRIVER=dummy",
                      "SDL_AUDIODRIVER=dummy"};
-    o.arguments = {"-conf", dir / name + "/dosbox.conf", "-noconsole"};
-    runs.push_back(startWithUnreadOutput(DOSBOX_PATH, "", o));
+    o.arguments = asUser;
+    o.arguments.insert(o.arguments.end(), {"-conf", dir / name + "/dosbox.conf", "-noconsole"});
+    o.outputPath = dir / name + "/output.txt";
+    runs.push_back(startWithUnreadOutput(kUnshare, "", o));
   }
   for (size_t i = 0; i < runs.size(); ++i) {
     const DosboxSerialCase& c = kDosboxSerialCases[i];
+    std::string name = "case" + std::to_string(i);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dir.read(name + "/c/DONE.TXT").empty() && std::chrono::steady_clock::now() < deadline) {
+      usleep(20000);
+    }
+    std::set<int> listens = listeningPorts(runs[i].pid);
+    kill(runs[i].pid, SIGTERM);
     ASSERT_EQ(finish(runs[i], std::chrono::seconds(60)), 0) << c.name << ": DOSBox ended in time";
+    std::set<int> expected;
+    for (int port : c.listens) {
+      if (port >= 1024) expected.insert(port);
+    }
+    EXPECT_EQ(listens, expected) << c.name;
+    std::string said = serialLines(dir.read(name + "/output.txt"));
+    EXPECT_EQ(said, c.says) << c.name;
     for (int port = 0; port < 4; ++port) {
-      std::string file = "case" + std::to_string(i) + "/c/S" + std::to_string(port + 1) + ".TXT";
+      std::string file = name + "/c/S" + std::to_string(port + 1) + ".TXT";
       EXPECT_EQ(dir.read(file), c.ports[port]) << c.name << ", serial" << port + 1;
+      std::string opening = "Serial" + std::to_string(port + 1) + ": Opening ";
+      if (c.realPorts[port]) opening += c.realPorts[port];
+      EXPECT_EQ(said.find(opening + '\n') != std::string::npos, c.realPorts[port] != nullptr)
+          << c.name << ": the device DOSBox opens for serial" << port + 1;
     }
   }
 }
@@ -215,6 +304,68 @@ TEST_F(VxconfigDosbox, ACableWhereAModemWasAnsweredIsSaidAfterTheScreen) {
   EXPECT_EQ(below.find("vxconfig:", at + warning.size()), std::string::npos) << "alone";
   EXPECT_EQ(dir_.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile);
   EXPECT_EQ(dir_.read("dos/VORTELIX.BAT"), kTypicalBatchFile);
+}
+
+// On this host, run as nobody (or as the user who is not root): a modem that
+// answers on a port the kernel keeps for root and a device that is not
+// there are said after the run, which writes its files as ever; /dev/null,
+// which anyone may open, and a modem that answers nowhere are not.
+TEST(VxconfigDosboxAsAUser, WhatAPortWillNotDoHereIsSaidAfterTheRun) {
+  ScratchDirectory dir(ScratchDirectory::Reach::kEveryUser);
+  bool root = geteuid() == 0;
+  if (root && !dir.reachedByEveryUser()) {
+    GTEST_SKIP() << "neither /tmp nor /var/tmp is a directory every user reaches";
+  }
+  std::ifstream setting("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  int first = 1024;
+  setting >> first;
+  chmod(dir.path().c_str(), 0755);
+  const std::string dos = dir / "dos";
+  const std::string conf = dir / "dosbox.conf";
+  const struct {
+    const char* line;
+    std::string warning;
+  } cases[] = {
+      {"serial2=modem listenport:23",
+       first <= 23 ? ""
+                   : "vxconfig: warning: COM2 is a modem in " + conf +
+                         " (line 2) that answers calls on TCP port 23 (as DOSBox reads "
+                         "\"listenport:23\"), which only the administrator may listen on here: "
+                         "DOSBox will answer no call (calls out still work); make its "
+                         "\"listenport:23\" listenport:" +
+                         std::to_string(std::max(first, 5000)) + " (or another from " +
+                         std::to_string(first) + " up) under [serial]\n"},
+      {"serial2=directserial realport:vx-no-such-port",
+       "vxconfig: warning: COM2 is \"realport:vx-no-such-port\" in " + conf +
+           " (line 2), the device /dev/vx-no-such-port, which is not there: DOSBox will reach "
+           "nothing; name one that is there after realport: under [serial]\n"},
+      {"serial2=directserial realport:null", ""},
+      {"serial2=modem listenport:0", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dos);
+    for (const char* sub : {"dos", "dos/COMM", "dos/COMM/DL", "dos/work"}) {
+      dir.makeDirectory(sub);
+      chmod((dir / sub).c_str(), 0777);
+    }
+    dir.write("dosbox.conf", std::string("[serial]\n") + c.line + "\n[autoexec]\nmount c dos\n");
+    chmod(conf.c_str(), 0644);
+    PtySession::Options o;
+    o.workingDirectory = dos + "/work";
+    std::string program = PROGRAM_PATH;
+    o.arguments = {"--dosbox=" + conf};
+    if (root) {
+      o.arguments.insert(o.arguments.begin(), {"--reuid=" + std::to_string(nobody().pw_uid),
+                                               "--regid=" + std::to_string(nobody().pw_gid),
+                                               "--clear-groups", PROGRAM_PATH});
+      program = "/usr/bin/setpriv";
+    }
+    PipedRun run = runWithPipes(program, typed(typicalAnswers()), o);
+    EXPECT_EQ(run.exitStatus, 0) << c.line << ": " << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, c.warning) << c.line;
+    EXPECT_EQ(dir.read("dos/work/VORTELIX.CFG"), kTypicalConfigFile) << c.line;
+    EXPECT_EQ(dir.read("dos/VORTELIX.BAT"), kTypicalBatchFile) << c.line;
+  }
 }
 
 // A configuration with its mount lines where DOSBox does not run them, with

@@ -93,6 +93,94 @@ SerialPort defaultSerialPort(size_t port) {
   return unset;
 }
 
+// The words after a serial port's type as DOSBox splits them: at spaces
+// only; a quote that opens a word holds spaces up to the next quote, which
+// ends the word; a quote inside a word is part of it; an open one runs to
+// the end.
+std::vector<std::string_view> serialWords(std::string_view options) {
+  std::vector<std::string_view> words;
+  while (!options.empty()) {
+    if (options.front() == ' ') {
+      options.remove_prefix(1);
+    } else if (options.front() == '"') {
+      size_t close = options.find('"', 1);
+      words.push_back(options.substr(1, close == std::string_view::npos ? close : close - 1));
+      options.remove_prefix(close == std::string_view::npos ? options.size() : close + 1);
+    } else {
+      size_t end = std::min(options.find(' '), options.size());
+      words.push_back(options.substr(0, end));
+      options.remove_prefix(end);
+    }
+  }
+  return words;
+}
+
+// The value of the first word that starts with `name`, spelt as it is.
+std::optional<std::string_view> firstValue(const std::vector<std::string_view>& words,
+                                           std::string_view name) {
+  for (std::string_view word : words) {
+    if (word.starts_with(name)) return word.substr(name.size());
+  }
+  return std::nullopt;
+}
+
+// A number as DOSBox reads one, by the C library's "%u": white space
+// skipped, a sign, then the leading digits, kept to 32 bits (a number too
+// large for 64 is the largest, whatever its sign); nothing when no digit leads.
+std::optional<uint32_t> numberOf(std::string_view text) {
+  auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (!digit(i)) return std::nullopt;
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; digit(i); ++i) {
+    uint64_t d = text[i] - '0';
+    overflow = overflow || value > (UINT64_MAX - d) / 10;
+    value = value * 10 + d;
+  }
+  if (overflow) return UINT32_MAX;
+  return static_cast<uint32_t>(negative ? 0 - value : value);
+}
+
+constexpr int kDefaultListenPort = 23;
+
+// The words after the type, for the type the port has.
+void readSerialOptions(std::string_view options, SerialPort& port) {
+  std::vector<std::string_view> words = serialWords(options);
+  auto listenOn = [&](std::string_view name) {
+    port.listenPort = kDefaultListenPort;
+    std::optional<std::string_view> value = firstValue(words, name);
+    if (value) port.listenWord = std::string(name) + std::string(*value);
+    return value ? numberOf(*value) : std::nullopt;
+  };
+  switch (port.type) {
+    case SerialType::kNullModem: {
+      std::optional<std::string_view> inherited = firstValue(words, "inhsocket:");
+      // A client, or a socket handed over by the program that started DOSBox.
+      if (firstValue(words, "server:") || (inherited && numberOf(*inherited) == 1u)) return;
+      std::optional<uint32_t> number = listenOn("port:");
+      if (number && *number >= 1 && *number <= 65535) port.listenPort = static_cast<int>(*number);
+      break;
+    }
+    case SerialType::kModem:
+      // Only the low 16 bits reach the socket: 0 there listens nowhere.
+      if (std::optional<uint32_t> number = listenOn("listenport:")) {
+        port.listenPort = static_cast<int>(*number & 0xFFFF);
+      }
+      break;
+    case SerialType::kDirectSerial:
+      if (std::optional<std::string_view> device = firstValue(words, "realport:")) {
+        port.realPort = std::string(*device);
+      }
+      break;
+    case SerialType::kDisabled:
+    case SerialType::kDummy: break;
+  }
+}
+
 // A line "serialN=TYPE OPTIONS" of [serial]: the key in any case, blanks
 // around it and the value dropped, the type the value's first word before a
 // space, taken only as one of the names exactly. Other lines set nothing.
@@ -112,6 +200,7 @@ void readSerialLine(std::string_view line, int number, DosboxMounts& mounts) {
   } else {
     set.type = static_cast<SerialType>(name - std::begin(kSerialTypeNames));
     set.value = value;
+    readSerialOptions(value.substr(word.size()), set);
   }
   mounts.serialPorts[port] = std::move(set);
 }
@@ -242,7 +331,81 @@ DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std:
   return mounts;
 }
 
-std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem) {
+namespace {
+
+std::string octal(unsigned mode) {
+  std::string text;
+  for (int shift = 9; shift >= 0; shift -= 3) {
+    text += static_cast<char>('0' + ((mode >> shift) & 7));
+  }
+  return text;
+}
+
+// What the direct serial port `port` (COMn, written at `at`) will not reach
+// on this host: a line, or nothing.
+std::optional<std::string> deviceWarning(const SerialPort& port, int comPort, const std::string& at,
+                                         System& system) {
+  std::string com = "COM" + std::to_string(comPort) + " is ";
+  if (!port.realPort || port.realPort->empty()) {
+    return com + "a direct serial port" + at +
+           (port.realPort ? " whose realport: names no device" : " that names no device") +
+           ": DOSBox will open none" + (port.realPort ? "" : ", and says nothing") +
+           "; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on "
+           "Windows) to serial" +
+           std::to_string(comPort) + " under [serial]";
+  }
+  const std::string& name = *port.realPort;
+  SerialDevice device = system.serialDevice(name);
+  std::string is = com + quoted(safeToShow("realport:" + name)) + at + ", the device " +
+                   safeToShow(device.path) + ", which ";
+  if (!device.present) {
+    constexpr std::string_view kDevices = "/dev/";
+    if (name.starts_with(kDevices) && device.path == std::string(kDevices) + name) {
+      return is + "is not there: DOSBox puts /dev/ in front of the name; make it " +
+             quoted(safeToShow("realport:" + name.substr(kDevices.size()))) + " under [serial]";
+    }
+    return is +
+           "is not there: DOSBox will reach nothing; name one that is there after realport: "
+           "under [serial]";
+  }
+  if (device.mayOpen) return std::nullopt;
+  std::string who = (device.mode & 060) == 060
+                        ? "the members of group " + safeToShow(device.group) +
+                              " may open it (joining a group takes effect at the next login)"
+                        : "only its owner, " + safeToShow(device.owner) + ", may open it";
+  return is + "this user may not open (owner " + safeToShow(device.owner) + ", group " +
+         safeToShow(device.group) + ", mode " + octal(device.mode) +
+         "): DOSBox will reach nothing; " + who;
+}
+
+// What the modem or null-modem `port` (COMn, written at `at`) will not
+// listen on on this host: a line, or nothing.
+std::optional<std::string> listeningWarning(const SerialPort& port, int comPort,
+                                            const std::string& at, System& system) {
+  bool modem = port.type == SerialType::kModem;
+  // A modem given no port was not set up to be called; DOSBox says so in its window.
+  if (port.listenPort == 0 || (modem && port.listenWord.empty())) return std::nullopt;
+  int first = system.firstListeningPort();
+  if (port.listenPort >= first) return std::nullopt;
+  std::string word = quoted(safeToShow(port.listenWord));
+  std::string advice = (modem ? "listenport:" : "port:") + std::to_string(std::max(first, 5000)) +
+                       " (or another from " + std::to_string(first) + " up)";
+  return "COM" + std::to_string(comPort) + " is " + (modem ? "a modem" : "a null-modem cable") +
+         at + (modem ? " that answers calls on TCP port " : " that waits for a call on TCP port ") +
+         std::to_string(port.listenPort) +
+         (port.listenWord.empty() ? "" : " (as DOSBox reads " + word + ")") +
+         ", which only the administrator may listen on here: " +
+         (modem ? "DOSBox will answer no call (calls out still work)"
+                : "DOSBox will not listen, and says nothing") +
+         (port.listenWord.empty() ? "; add " + advice + " to serial" + std::to_string(comPort)
+                                  : "; make its " + word + " " + advice) +
+         " under [serial]";
+}
+
+}  // namespace
+
+std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem,
+                                            System& system) {
   std::vector<std::string> lines;
   std::string file = mounts.shownFile();
   for (size_t port = 0; port < mounts.serialPorts.size(); ++port) {
@@ -292,6 +455,13 @@ std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comP
       break;
     case SerialType::kDirectSerial: break;
   }
+  std::optional<std::string> line;
+  if (port.type == SerialType::kDirectSerial) {
+    line = deviceWarning(port, comPort, at, system);
+  } else if (port.type == (modem ? SerialType::kModem : SerialType::kNullModem)) {
+    line = listeningWarning(port, comPort, at, system);
+  }
+  if (line) lines.push_back(std::move(*line));
   return lines;
 }
 

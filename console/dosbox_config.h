@@ -41,6 +41,12 @@ struct SerialPort {
   // The word that line gives, which DOSBox does not take as a type and so
   // makes the port its default.
   std::optional<std::string> refusedType;
+  // What DOSBox makes of the words after the type. A modem or a null-modem
+  // server listens for calls on the TCP port `listenPort`, 0 for none, which
+  // the word `listenWord` gives, empty for the default.
+  int listenPort = 0;
+  std::string listenWord;
+  std::optional<std::string> realPort;  // directserial: the device realport: names
 };
 
 struct DosboxMounts {
@@ -69,7 +75,13 @@ struct DosboxMounts {
 // holds a NUL byte stops the reading with its line number. In [serial], the
 // keys serial1 to serial4 in any case, the last line of each winning; a type
 // other than the five words makes the port its default, as an unset one is:
-// dummy for COM1 and COM2, disabled for COM3 and COM4.
+// dummy for COM1 and COM2, disabled for COM3 and COM4. The words after the
+// type are split at spaces, a quote that opens a word holding spaces up to
+// the next; a word is "name:value", the name in lower case only, the first
+// of a name winning, any other word ignored; a number is read from its
+// leading digits, as 32 bits. A null-modem listens on port: (1 to 65535,
+// else 23) unless it has a server: or inhsocket:1; a modem on listenport:'s
+// low 16 bits, 23 when that is no number, none when it is 0.
 DosboxMounts readDosboxMounts(std::string_view text, std::string_view home, std::string_view base);
 
 // The drives of the DOSBox configuration that `options` names, or else
@@ -82,7 +94,12 @@ bool loadDosboxMounts(const char* programName, const CommandLine& options, Syste
 
 // What `mounts`' serial ports say against the COM port (1 to 4) and line
 // answered: each type DOSBox did not take, then whether the port can carry
-// the line. Lines without the program's name or "warning: ".
-std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem);
+// the line, then, for a port of the line's type or directserial, what it
+// will not do on this host: listen on a TCP port reserved to the
+// administrator (System::firstListeningPort), or open its device, looked at
+// through System::serialDevice. Lines without the program's name or
+// "warning: ".
+std::vector<std::string> serialPortWarnings(const DosboxMounts& mounts, int comPort, bool modem,
+                                            System& system);
 
 }  // namespace vx

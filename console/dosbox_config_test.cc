@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/testing/dosbox_serial_cases.h"
+#include "console/testing/memory_host.h"
 
 namespace vx {
 namespace {
@@ -110,7 +111,11 @@ TEST(ReadDosboxSerialPorts, EachPortAsDosboxTakesIt) {
     DosboxMounts mounts = read(std::string(c.text) + "[autoexec]\nmount c /c\n");
     EXPECT_EQ(mounts.errorLine, 0) << c.name;
     for (size_t port = 0; port < 4; ++port) {
-      EXPECT_EQ(mounts.serialPorts[port].value, c.ports[port]) << c.name << ", serial" << port + 1;
+      const SerialPort& read = mounts.serialPorts[port];
+      EXPECT_EQ(read.value, c.ports[port]) << c.name << ", serial" << port + 1;
+      EXPECT_EQ(read.listenPort, c.listens[port]) << c.name << ", serial" << port + 1;
+      EXPECT_EQ(read.realPort.value_or("(none)"), c.realPorts[port] ? c.realPorts[port] : "(none)")
+          << c.name << ", serial" << port + 1;
     }
     EXPECT_TRUE(mounts.drives[kC]) << c.name << ": the drives are read as before";
   }
@@ -160,7 +165,8 @@ TEST(ReadDosboxMounts, EachMountKeepsItsLineAndTheDirectoryAsWritten) {
   }
 }
 
-// The configurations against the answers: every port, MODEM and DIRECT.
+// The configurations against the answers: every port, MODEM and DIRECT, on
+// a host where each port may be listened on and each device opened.
 TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   const std::string f = "/conf/dosbox.conf";
   // A line of 0 is a port the file does not set.
@@ -235,16 +241,42 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   for (const auto& c : cases) {
     DosboxMounts mounts = read(c.text);
     mounts.file = f;
-    EXPECT_EQ(serialPortWarnings(mounts, c.comPort, c.modem), c.warnings)
+    MemoryHost host;
+    host.listeningFrom = 0;
+    host.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, true, "root", "dialout", 0660};
+    EXPECT_EQ(serialPortWarnings(mounts, c.comPort, c.modem, host), c.warnings)
         << c.text << "COM" << c.comPort << (c.modem ? " MODEM" : " DIRECT");
   }
+}
+
+// What the port will not do on this host comes after what is said of its
+// type, only for a port of the line's type (or directserial), and names a
+// port from where this host's own start.
+TEST(SerialPortWarnings, WhatThePortWillNotDoHereFollowsWhatIsSaidOfItsType) {
+  DosboxMounts mounts = read("[serial]\nserial1=Modem\nserial2=nullmodem port:1500\n");
+  mounts.file = "/c.conf";
+  MemoryHost host;
+  host.listeningFrom = 8000;
+  std::vector<std::string> direct = serialPortWarnings(mounts, 2, false, host);
+  ASSERT_EQ(direct.size(), 2u);
+  EXPECT_EQ(direct[0].rfind("\"Modem\" in /c.conf (line 2) is not a type", 0), 0u) << direct[0];
+  EXPECT_EQ(direct[1],
+            "COM2 is a null-modem cable in /c.conf (line 3) that waits for a call on TCP port 1500 "
+            "(as DOSBox reads \"port:1500\"), which only the administrator may listen on here: "
+            "DOSBox will not listen, and says nothing; make its \"port:1500\" port:8000 (or "
+            "another from 8000 up) under [serial]");
+  std::vector<std::string> modem = serialPortWarnings(mounts, 2, true, host);
+  ASSERT_EQ(modem.size(), 2u);
+  EXPECT_EQ(modem[1].rfind("COM2 is a null-modem cable in /c.conf (line 3), not a modem;", 0), 0u)
+      << "the type's line alone: " << modem[1];
 }
 
 TEST(SerialPortWarnings, AWordDosboxDoesNotTakeIsShownSafely) {
   DosboxMounts mounts = read("[serial]\nserial1=\x1B]0;x\a\n");
   mounts.file = "/c.conf";
   mounts.fromEnvironment = true;
-  std::vector<std::string> warnings = serialPortWarnings(mounts, 4, false);
+  MemoryHost host;
+  std::vector<std::string> warnings = serialPortWarnings(mounts, 4, false, host);
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(
       warnings[0].rfind("\"$'\\e]0;x\\a'\" in /c.conf (from VORTELIX_DOSBOX_CONF) (line 2)", 0), 0u)

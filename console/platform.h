@@ -283,6 +283,19 @@ struct StreamFailure {
   std::string reason;
 };
 
+// A serial device as the host sees it without opening it.
+struct SerialDevice {
+  std::string path;      // the one looked at, as messages show it
+  bool present = false;  // there, and not a directory
+  // Whether this process may open it for reading and writing; true where the
+  // host cannot tell without opening it.
+  bool mayOpen = true;
+  // Its owner and group, by name (by number when the name is not known), and
+  // its permission bits, where the host has them.
+  std::string owner, group;
+  unsigned mode = 0;
+};
+
 // The process's surroundings beyond the screen, the keys and the output files.
 class System {
  public:
@@ -312,6 +325,14 @@ class System {
   virtual std::optional<StreamFailure> streamFailure() = 0;
   // Whether "/?" asks for help, as on Windows.
   virtual bool slashQuestionIsHelp() = 0;
+  // The device that DOSBox opens on this host for a serial port's
+  // "realport:`name`" (below /dev on POSIX; a DOS device such as COM1 on
+  // Windows), looked at and never opened: opening a serial port, even to
+  // read, raises its lines.
+  virtual SerialDevice serialDevice(const std::string& name) = 0;
+  // The lowest TCP port this process may listen on, those below it being
+  // reserved to the administrator: 0 where none is reserved to it.
+  virtual int firstListeningPort() = 0;
 };
 
 // The parts of one run on a host, owned by the host, and the facts about its

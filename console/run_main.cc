@@ -70,7 +70,7 @@ void tellNotes(Host& host, FileSystem& files, const char* name, const RunNotes& 
   if (mounts.file.empty() || !notes.serialLine) return;
   std::string warning = prefix + "warning: ";
   for (const std::string& line :
-       serialPortWarnings(mounts, notes.serialLine->comPort, notes.serialLine->modem)) {
+       serialPortWarnings(mounts, notes.serialLine->comPort, notes.serialLine->modem, host)) {
     host.writeError(warning + line + '\n');
   }
 }

@@ -39,6 +39,16 @@ void outOnThreeDrives(Console& console) {
   }
 }
 
+// Asks for the line, MODEM or DIRECT, writes it to OUT and notes it as a
+// vxconfig run does, on COM2.
+void lineOnCom2(Console& console) {
+  std::string line = console.input.askText("? ");
+  console.files.openOutput(1, "OUT");
+  console.files.fileText(1, line);
+  console.files.closeFile(1);
+  console.notes.serialLine = RunNotes::SerialLine{2, line == "MODEM"};
+}
+
 constexpr ProgramInfo kTwoFiles = {"prog", "Usage: prog\n", "FIRST", nullptr};
 const char* const kProgramOnly[] = {"prog"};
 
@@ -274,6 +284,98 @@ TEST_F(RunMainTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
     argv.insert(argv.begin(), "prog");
     runMain(fresh, kInfo, oneQuestion, static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(fresh.error, c.error);
+  }
+}
+
+// What COM2 of the configuration will not do on this host, said after a run
+// that wrote its file as it would have without: by a user, whose TCP ports
+// start at 1024, unless `administrator`; the devices ttyS0 (crw-rw----
+// root:dialout), ttyS1 (crw------- root:root) and ttyUSB0 (which this user
+// may open), no other.
+TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
+  const std::string at = "COM2 is ";
+  const std::string in = " in /d.conf (line 2)";
+  const std::string nullModemOn23 =
+      at + "a null-modem cable" + in +
+      " that waits for a call on TCP port 23, which only the administrator may listen on here: "
+      "DOSBox will not listen, and says nothing; add port:5000 (or another from 1024 up) to "
+      "serial2 under [serial]";
+  auto device = [&](const char* realPort, const char* path, const std::string& rest) {
+    return at + "\"realport:" + realPort + "\"" + in + ", the device " + path + ", which " + rest;
+  };
+  struct Case {
+    const char* line;  // of [serial]
+    const char* answer;
+    bool administrator;
+    std::string warning;  // empty for none
+  };
+  const Case cases[] = {
+      {"serial2=nullmodem", "DIRECT", false, nullModemOn23},
+      {"serial2=nullmodem port:80", "DIRECT", false,
+       at + "a null-modem cable" + in +
+           " that waits for a call on TCP port 80 (as DOSBox reads \"port:80\"), which only the "
+           "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
+           "\"port:80\" port:5000 (or another from 1024 up) under [serial]"},
+      {"serial2=nullmodem port:abc", "DIRECT", false,
+       at + "a null-modem cable" + in +
+           " that waits for a call on TCP port 23 (as DOSBox reads \"port:abc\"), which only the "
+           "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
+           "\"port:abc\" port:5000 (or another from 1024 up) under [serial]"},
+      {"serial2=nullmodem port:5000", "DIRECT", false, ""},
+      {"serial2=nullmodem", "DIRECT", true, ""},
+      {"serial2=nullmodem server:10.0.0.2", "DIRECT", false, ""},
+      {"serial2=nullmodem inhsocket:1", "DIRECT", false, ""},
+      {"serial2=modem listenport:23", "MODEM", false,
+       at + "a modem" + in +
+           " that answers calls on TCP port 23 (as DOSBox reads \"listenport:23\"), which only "
+           "the administrator may listen on here: DOSBox will answer no call (calls out still "
+           "work); make its \"listenport:23\" listenport:5000 (or another from 1024 up) under "
+           "[serial]"},
+      {"serial2=modem listenport:5000", "MODEM", false, ""},
+      {"serial2=modem listenport:0", "MODEM", false, ""},
+      {"serial2=modem", "MODEM", false, ""},
+      {"serial2=directserial", "MODEM", false,
+       at + "a direct serial port" + in +
+           " that names no device: DOSBox will open none, and says nothing; add realport: and "
+           "the host's serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under "
+           "[serial]"},
+      {"serial2=directserial realport:", "DIRECT", false,
+       at + "a direct serial port" + in +
+           " whose realport: names no device: DOSBox will open none; add realport: and the host's "
+           "serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under [serial]"},
+      {"serial2=directserial realport:ttyS9", "DIRECT", false,
+       device("ttyS9", "/dev/ttyS9",
+              "is not there: DOSBox will reach nothing; name one that is there after realport: "
+              "under [serial]")},
+      {"serial2=directserial realport:/dev/ttyS0", "DIRECT", true,
+       device("/dev/ttyS0", "/dev//dev/ttyS0",
+              "is not there: DOSBox puts /dev/ in front of the name; make it \"realport:ttyS0\" "
+              "under [serial]")},
+      {"serial2=directserial realport:ttyS0", "DIRECT", false,
+       device("ttyS0", "/dev/ttyS0",
+              "this user may not open (owner root, group dialout, mode 0660): DOSBox will reach "
+              "nothing; the members of group dialout may open it (joining a group takes effect "
+              "at the next login)")},
+      {"serial2=directserial realport:ttyS1", "MODEM", false,
+       device("ttyS1", "/dev/ttyS1",
+              "this user may not open (owner root, group root, mode 0600): DOSBox will reach "
+              "nothing; only its owner, root, may open it")},
+      {"serial2=directserial realport:ttyUSB0", "DIRECT", false, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryHost fresh;
+    fresh.readable["/d.conf"] =
+        std::string("[serial]\n") + c.line + "\n[autoexec]\nmount c /memory\n";
+    fresh.listeningFrom = c.administrator ? 0 : 1024;
+    fresh.devices["ttyS0"] = SerialDevice{"/dev/ttyS0", true, false, "root", "dialout", 0660};
+    fresh.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, false, "root", "root", 0600};
+    fresh.devices["ttyUSB0"] = SerialDevice{"/dev/ttyUSB0", true, true, "root", "dialout", 0660};
+    fresh.input.then(std::string(c.answer) + "\n");
+    const char* argv[] = {"prog", "--dosbox=/d.conf"};
+    EXPECT_EQ(runMain(fresh, kInfo, lineOnCom2, 2, argv), kExitCompleted) << c.line;
+    EXPECT_EQ(fresh.files.files["/memory/OUT"], c.answer) << c.line;
+    EXPECT_EQ(fresh.error, c.warning.empty() ? "" : "prog: warning: " + c.warning + "\n")
+        << c.line << (c.administrator ? " as the administrator" : "");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -157,6 +158,31 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 Result<std::string> readWholeEntry(int at, const std::string& name) {
   return readWholeFileAt(at, name, O_NOFOLLOW);
+}
+
+SerialDevice lookAtDevice(const std::string& path) {
+  SerialDevice device;
+  device.path = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return device;
+  device.present = true;
+  device.mayOpen = faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+  Result<std::string> users = readWholeFile("/etc/passwd");
+  Result<std::string> groups = readWholeFile("/etc/group");
+  device.owner = nameInDatabase(users.ok() ? *users : "", info.st_uid);
+  device.group = nameInDatabase(groups.ok() ? *groups : "", info.st_gid);
+  device.mode = info.st_mode & 07777;
+  return device;
+}
+
+int firstListeningPort() {
+  if (geteuid() == 0) return 0;
+  // Before Linux 4.11, and on other systems, the ports below 1024 are the administrator's.
+  Result<std::string> setting = readWholeFile("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  if (!setting.ok()) return 1024;
+  char* end = nullptr;
+  long port = std::strtol(setting->c_str(), &end, 10);
+  return end != setting->c_str() && port >= 0 && port <= 65535 ? static_cast<int>(port) : 1024;
 }
 
 namespace {

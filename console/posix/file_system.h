@@ -35,6 +35,16 @@ Result<std::string> readWholeFile(const std::string& path);
 // be followed.
 Result<std::string> readWholeEntry(int at, const std::string& name);
 
+// The device at `path` for System::serialDevice: looked at, never opened;
+// whether this process may open it for reading and writing as the kernel
+// decides by its effective user and groups, and its owner and group named by
+// /etc/passwd and /etc/group.
+SerialDevice lookAtDevice(const std::string& path);
+
+// System::firstListeningPort: 0 for the effective user 0, else the kernel's
+// net.ipv4.ip_unprivileged_port_start, and 1024 where that cannot be read.
+int firstListeningPort();
+
 // The system calls whose failures only a broken disk, a network file system
 // or a signal gives; a test puts failing ones in their place.
 struct FileCalls {

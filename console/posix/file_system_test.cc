@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "console/dosbox_config.h"
@@ -1222,6 +1224,73 @@ TEST(HomeInPasswd, TheSixthFieldOfTheFirstEntryOfTheUid) {
   };
   for (auto [uid, home] : cases) EXPECT_EQ(homeInPasswd(passwd, uid), home) << uid;
   EXPECT_EQ(homeInPasswd("", 0), "");
+}
+
+std::string textOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
+  const std::string group =
+      "root:x:0:\n"
+      "dialout:x:20:me\n"
+      "short:x\n"
+      "again:x:20:\n"
+      "last:x:1000:";  // the last line without a line end
+  const std::pair<unsigned long, const char*> cases[] = {
+      {0, "root"},
+      {20, "dialout"},
+      {1000, "last"},
+      {7, "7"},
+  };
+  for (auto [id, name] : cases) EXPECT_EQ(nameInDatabase(group, id), name) << id;
+  EXPECT_EQ(nameInDatabase("me:x:1000:1000:Me:/home/me:/bin/sh\n", 1000), "me") << "a user";
+  EXPECT_EQ(nameInDatabase("", 0), "0");
+}
+
+// What a device is, looked at: whether it is there, whether this user may
+// open it for reading and writing, and whose it is. A file stands for a
+// device here: only its permissions and owner matter.
+TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a device another user may not open";
+  chmod(dir_.c_str(), 0755);
+  scratch_.write("ttyS0", "");
+  scratch_.write("ttyS1", "");
+  scratch_.makeDirectory("dir");
+  chmod((dir_ + "/ttyS0").c_str(), 0660);
+  chmod((dir_ + "/ttyS1").c_str(), 0666);
+  SerialDevice device = lookAtDevice(dir_ + "/ttyS0");
+  EXPECT_EQ(device.path, dir_ + "/ttyS0");
+  EXPECT_TRUE(device.present);
+  EXPECT_TRUE(device.mayOpen) << "root may";
+  EXPECT_EQ(device.owner, "root");
+  EXPECT_EQ(device.group, nameInDatabase(textOf("/etc/group"), getegid()));
+  EXPECT_EQ(device.mode, 0660u);
+  for (const char* absent : {"missing", "dir"}) {
+    EXPECT_FALSE(lookAtDevice(dir_ + "/" + absent).present) << absent;
+  }
+  struct Case {
+    const char* name;
+    bool mayOpen;
+  };
+  for (Case c : {Case{"ttyS0", false}, Case{"ttyS1", true}}) {
+    int said = asNobody([&] {
+      SerialDevice seen = lookAtDevice(dir_ + "/" + c.name);
+      return !seen.present ? 1 : seen.mayOpen != c.mayOpen ? 2 : seen.owner != "root" ? 3 : 0;
+    });
+    EXPECT_EQ(said, 0) << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner";
+  }
+}
+
+// Root may listen on every port; another user from the kernel's setting.
+TEST_F(PosixFileSystemAsNobody, TheFirstListeningPortIsTheKernelsForAUserOtherThanRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as root and as another user";
+  EXPECT_EQ(firstListeningPort(), 0);
+  std::string setting = textOf("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+  int expected = setting.empty() ? 1024 : std::stoi(setting);
+  EXPECT_EQ(asNobody([&] { return firstListeningPort() == expected ? 0 : 1; }), 0)
+      << "as nobody: " << expected;
 }
 
 }  // namespace

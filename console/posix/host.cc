@@ -99,6 +99,12 @@ class PosixHost : public Host {
 
   bool slashQuestionIsHelp() override { return false; }
 
+  // DOSBox puts /dev/ in front of the name.
+  SerialDevice serialDevice(const std::string& name) override {
+    return lookAtDevice("/dev/" + name);
+  }
+  int firstListeningPort() override { return vx::firstListeningPort(); }
+
   HostRun start(bool noColor) override {
     installSignalHandlers();
     bool terminal = canDrawOn(STDOUT_FILENO);

@@ -179,23 +179,39 @@ HostPath walkHostPath(const std::string& path, const WalkStart& start) {
   return host;
 }
 
-std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
-  const std::string wanted = std::to_string(uid);
-  while (!passwd.empty()) {
-    size_t end = passwd.find('\n');
-    std::string_view line = passwd.substr(0, end);
-    passwd = end == std::string_view::npos ? "" : passwd.substr(end + 1);
-    std::string_view fields[7];
-    size_t count = 0;
-    while (count < 7) {
+namespace {
+
+// The fields of the first entry of `database` with `fieldCount` fields or more
+// (up to 7) whose third is `id`; none when no entry is.
+std::vector<std::string_view> entryWithId(std::string_view database, unsigned long id,
+                                          size_t fieldCount) {
+  const std::string wanted = std::to_string(id);
+  while (!database.empty()) {
+    size_t end = database.find('\n');
+    std::string_view line = database.substr(0, end);
+    database = end == std::string_view::npos ? "" : database.substr(end + 1);
+    std::vector<std::string_view> fields;
+    while (fields.size() < 7) {
       size_t colon = line.find(':');
-      fields[count++] = line.substr(0, colon);
+      fields.push_back(line.substr(0, colon));
       if (colon == std::string_view::npos) break;
       line = line.substr(colon + 1);
     }
-    if (count == 7 && fields[2] == wanted) return std::string(fields[5]);
+    if (fields.size() >= fieldCount && fields[2] == wanted) return fields;
   }
-  return "";
+  return {};
+}
+
+}  // namespace
+
+std::string homeInPasswd(std::string_view passwd, unsigned long uid) {
+  std::vector<std::string_view> fields = entryWithId(passwd, uid, 7);
+  return fields.empty() ? "" : std::string(fields[5]);
+}
+
+std::string nameInDatabase(std::string_view database, unsigned long id) {
+  std::vector<std::string_view> fields = entryWithId(database, id, 3);
+  return fields.empty() ? std::to_string(id) : std::string(fields[0]);
 }
 
 HostPath walkToDrive(const std::string& path, int base, const std::string& shownBase) {

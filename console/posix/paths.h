@@ -80,4 +80,9 @@ bool ownerTrusted(uid_t owner, const struct stat& directory);
 // of the very C library it was linked with.
 std::string homeInPasswd(std::string_view passwd, unsigned long uid);
 
+// The name that the password or group file's text `database` gives `id`:
+// the first field of the first entry whose third is `id`; the number itself
+// when none is. Read so for the reason above.
+std::string nameInDatabase(std::string_view database, unsigned long id);
+
 }  // namespace vx

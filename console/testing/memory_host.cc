@@ -18,6 +18,14 @@ Result<std::string> MemoryHost::readFile(const std::string& path) {
   return found->second;
 }
 
+SerialDevice MemoryHost::serialDevice(const std::string& name) {
+  auto found = devices.find(name);
+  if (found != devices.end()) return found->second;
+  SerialDevice missing;
+  missing.path = "/dev/" + name;
+  return missing;
+}
+
 HostRun MemoryHost::start(bool noColorAsked) {
   started = true;
   noColor = noColorAsked;

@@ -22,6 +22,8 @@ class MemoryHost : public Host {
   void writeError(std::string_view text) override { error += text; }
   std::optional<StreamFailure> streamFailure() override { return failedStream; }
   bool slashQuestionIsHelp() override { return slashHelp; }
+  SerialDevice serialDevice(const std::string& name) override;
+  int firstListeningPort() override { return listeningFrom; }
 
   HostRun start(bool noColor) override;
   Result<FileSystem*> fileSystem() override {
@@ -37,6 +39,10 @@ class MemoryHost : public Host {
   std::string home = "/home/user";
   std::string output, error;
   std::optional<StreamFailure> failedStream;  // as if that stream had refused a write
+  // The serial devices by the name realport: gives; any other is /dev/NAME,
+  // not there.
+  std::map<std::string, SerialDevice> devices;
+  int listeningFrom = 1024;  // firstListeningPort(): a user's, not the administrator's
   // What start() reports of the standard streams (HostRun).
   bool inputIsTerminal = false;
   bool outputIsTerminal = true;

@@ -1,6 +1,7 @@
 #include "console/win32/file_system.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "console/ascii.h"
@@ -107,6 +108,16 @@ Result<std::string> readWholeFile(const std::wstring& name) {
           : readToTheEnd(file);
   CloseHandle(file);
   return bytes;
+}
+
+SerialDevice lookAtDosDevice(const std::string& name) {
+  SerialDevice device;
+  device.path = name;
+  wchar_t target[1024];
+  device.present =
+      QueryDosDeviceW(wide(name).c_str(), target, static_cast<DWORD>(std::size(target))) != 0 ||
+      GetLastError() == ERROR_INSUFFICIENT_BUFFER;
+  return device;
 }
 
 std::string WindowsFileSystem::processDirectory() {

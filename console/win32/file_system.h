@@ -27,6 +27,11 @@ FileError hostError(DWORD error);
 // pipe is read to its writer's end.
 Result<std::string> readWholeFile(const std::wstring& name);
 
+// The DOS device `name` (COM1, say) for System::serialDevice: whether
+// Windows has it, looked up by its name and never opened; who may open it is
+// not told without opening it.
+SerialDevice lookAtDosDevice(const std::string& name);
+
 class WindowsFileSystem : public FileSystem {
  public:
   // In the process's working directory, unless `workingDirectory` is given.

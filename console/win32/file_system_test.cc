@@ -185,5 +185,14 @@ TEST_F(WindowsFileSystemTest, CurrentDriveIsTheMappedOneHoldingTheWorkingDirecto
   EXPECT_EQ(disk.hostPath("\\VORTELIX.BAT"), (dir_ / "d").string() + "\\VORTELIX.BAT");
 }
 
+// A serial port's device is there when Windows has a DOS device of its name.
+TEST(LookAtDosDevice, ADeviceIsThereWhenWindowsHasItsName) {
+  EXPECT_TRUE(lookAtDosDevice("NUL").present);
+  SerialDevice missing = lookAtDosDevice("VXNOSUCHPORT9");
+  EXPECT_FALSE(missing.present);
+  EXPECT_EQ(missing.path, "VXNOSUCHPORT9");
+  EXPECT_TRUE(missing.mayOpen) << "not told without opening it";
+}
+
 }  // namespace
 }  // namespace vx

@@ -53,6 +53,11 @@ class WindowsHost : public Host {
   }
   bool slashQuestionIsHelp() override { return true; }
 
+  // DOSBox opens the DOS device of that name.
+  SerialDevice serialDevice(const std::string& name) override { return lookAtDosDevice(name); }
+  // No TCP port is reserved to administrators.
+  int firstListeningPort() override { return 0; }
+
   HostRun start(bool noColor) override {
     deferControlRequests();
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
