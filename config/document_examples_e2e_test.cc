@@ -7,6 +7,7 @@
 // that show a screen or a file are compared with what the programs make.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,8 +140,9 @@ class DocumentExamples : public ::testing::Test {
     EXPECT_EQ(dir_.read("work/VORTELIX.CFG"), before) << "written again, the same";
   }
   // A [serial] fragment of the manual page, under the answers it is for:
-  // vxconfig says nothing of the port.
-  void expectSerialFragmentFits(const DocumentBlock& block, const std::vector<std::string>& modes) {
+  // vxconfig says of the port only `said` (nothing, unless given).
+  void expectSerialFragmentFits(const DocumentBlock& block, const std::vector<std::string>& modes,
+                                const std::string& said = "") {
     dir_.makeDirectory("serial/c");
     dir_.write("serial/dosbox.conf", block.text + "[autoexec]\nmount c c\n");
     for (const std::string& mode : modes) {
@@ -151,7 +153,14 @@ class DocumentExamples : public ::testing::Test {
       o.arguments = {"--dosbox", dir_ / "serial/dosbox.conf"};
       PipedRun fitted = runWithPipes(dir_ / "prefix/bin/vxconfig", typed(answers), o);
       EXPECT_EQ(fitted.exitStatus, 0) << mode;
-      EXPECT_EQ(fitted.errorOutput, "") << mode;
+      if (said.empty()) {
+        EXPECT_EQ(fitted.errorOutput, "") << mode;
+      } else {
+        EXPECT_TRUE(fitted.errorOutput.starts_with("vxconfig: warning: ") &&
+                    fitted.errorOutput.find(said) != std::string::npos &&
+                    fitted.errorOutput.find('\n') == fitted.errorOutput.size() - 1)
+            << mode << ": one warning saying " << said << ", not " << fitted.errorOutput;
+      }
     }
   }
 
@@ -223,7 +232,16 @@ TEST_F(DocumentExamples, TheManualPageOfVxconfig) {
       {"serial modem", [&](const DocumentBlock& block) { expectSerialFragmentFits(block, {"m"}); }},
       {"serial directserial",
        [&](const DocumentBlock& block) {
-         expectSerialFragmentFits(block, {"m", "d"});
+         // The text after it says what a reader is told where the device
+         // is missing or closed to them.
+         struct stat device {};
+         std::string said;
+         if (stat("/dev/ttyS1", &device) != 0) {
+           said = "the device /dev/ttyS1, which is not there";
+         } else if (access("/dev/ttyS1", R_OK | W_OK) != 0) {
+           said = "may open it";
+         }
+         expectSerialFragmentFits(block, {"m", "d"}, said);
        }},
       {"scripted run",
        [&](const DocumentBlock& block) {
