@@ -153,14 +153,8 @@ class DocumentExamples : public ::testing::Test {
       o.arguments = {"--dosbox", dir_ / "serial/dosbox.conf"};
       PipedRun fitted = runWithPipes(dir_ / "prefix/bin/vxconfig", typed(answers), o);
       EXPECT_EQ(fitted.exitStatus, 0) << mode;
-      if (said.empty()) {
-        EXPECT_EQ(fitted.errorOutput, "") << mode;
-      } else {
-        EXPECT_TRUE(fitted.errorOutput.starts_with("vxconfig: warning: ") &&
-                    fitted.errorOutput.find(said) != std::string::npos &&
-                    fitted.errorOutput.find('\n') == fitted.errorOutput.size() - 1)
-            << mode << ": one warning saying " << said << ", not " << fitted.errorOutput;
-      }
+      EXPECT_TRUE(saysOnly(fitted.errorOutput, said))
+          << mode << ": said " << fitted.errorOutput << "expected only: " << said;
     }
   }
 

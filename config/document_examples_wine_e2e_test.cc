@@ -173,8 +173,10 @@ class DocumentExamplesUnderWine : public ::testing::Test {
     }
     EXPECT_NE(trimmedLines(lines).find(trimmedLines(block.text)), std::string::npos) << lines;
   }
-  // A [serial] fragment under the answers it is for: nothing said of the port.
-  void expectSerialFragmentFits(const DocumentBlock& block, const std::vector<std::string>& modes) {
+  // A [serial] fragment under the answers it is for: of the port, only
+  // `said` (nothing, unless given).
+  void expectSerialFragmentFits(const DocumentBlock& block, const std::vector<std::string>& modes,
+                                const std::string& said = "") {
     fs::create_directories(scratch_ / "c");
     std::ofstream(scratch_ / "serial.conf", std::ios::binary)
         << withCrLf(block.text + "[autoexec]\nmount c " + windowsName(scratch_ / "c") + "\n");
@@ -184,7 +186,9 @@ class DocumentExamplesUnderWine : public ::testing::Test {
       PipedRun fitted = run("cd /d " + windowsName(scratch_ / "c") + "\nvxconfig --dosbox " +
                                 windowsName(scratch_ / "serial.conf") + "\n",
                             typed(answers), false);
-      expectQuiet(fitted);
+      EXPECT_EQ(fitted.exitStatus, 0) << fitted.errorOutput;
+      EXPECT_TRUE(saysOnly(fitted.errorOutput, said))
+          << mode << ": said " << fitted.errorOutput << "expected only: " << said;
     }
   }
   // The DOSBox configuration the text shows, saved where it says.
@@ -259,7 +263,12 @@ TEST_F(DocumentExamplesUnderWine, TheManualPageOfVxconfig) {
       {"serial modem", [&](const DocumentBlock& block) { expectSerialFragmentFits(block, {"m"}); }},
       {"serial directserial",
        [&](const DocumentBlock& block) {
-         expectSerialFragmentFits(block, {"m", "d"});
+         // The text after it says what a reader is told where COM2 is not
+         // there, as under a Wine that found no second serial device.
+         std::error_code no;
+         bool there = fs::is_symlink(fs::path(setting_.prefix) / "dosdevices" / "com2", no);
+         expectSerialFragmentFits(block, {"m", "d"},
+                                  there ? "" : "the device COM2, which is not there");
        }},
       {"scripted run",
        [&](const DocumentBlock& block) {

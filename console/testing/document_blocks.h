@@ -158,4 +158,13 @@ inline void runDocumentBlocks(const std::string& name, const std::vector<Documen
   }
 }
 
+// Whether a program's standard error is the one warning line that the text
+// beside an example says, naming `said`; or nothing, when `said` is empty.
+inline bool saysOnly(const std::string& errorOutput, const std::string& said) {
+  if (said.empty()) return errorOutput.empty();
+  return errorOutput.starts_with("vxconfig: warning: ") &&
+         errorOutput.find(said) != std::string::npos &&
+         errorOutput.find('\n') == errorOutput.size() - 1;
+}
+
 }  // namespace vx
