@@ -19,8 +19,8 @@ TEST(PathText, AbsoluteFromASeparatorOrADriveLetter) {
       {"COMM", false},
       {"", false},
       // Views that end before a separator or a colon are not read past their end.
-      {std::string_view("/", 0), false},
-      {std::string_view("C:", 1), false},
+      {std::string_view("/").substr(0, 0), false},
+      {std::string_view("C:").substr(0, 1), false},
   };
   for (auto [path, absolute] : cases) EXPECT_EQ(isAbsolutePath(path), absolute) << path;
 }
