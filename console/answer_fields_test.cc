@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace vx {
 namespace {
@@ -41,7 +43,10 @@ TEST(NumberField, DecimalAndRadixCases) {
       {"&H8000", -32768}, {"&H10000", 0},      {"&O9", 0},      {"&12", 10},
       {"&32", 26},        {"&B11010", 26},     {"&q17", 15},    {"&", 0},
       {"&HG", 0},         {"&H7FFF", 32767},   {"&177777", -1}, {"&B", 0},
-      {"0.99999999", 1},  {"99.9999999", 100},
+      {"0.99999999", 1},  {"99.9999999", 100}, {"&H1:", 1},     {"&H1G", 1},
+      {"&hff", 255},      {"&O17", 15},        {"&o17", 15},    {"&b101", 5},
+      {"&18", 1},         {"&H10001", 0},      {"1.5d1", 15},   {"1E+2", 100},
+      {"1E2x", 100},      {"1E4294967298", 0}, {"1.5.5", 1.5},
   };
   for (auto [line, value] : cases) {
     auto field = numberField(line);
@@ -106,6 +111,16 @@ TEST(WholePart, RoundsTowardMinusInfinity) {
       {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()},
   };
   for (auto [x, whole] : cases) EXPECT_EQ(wholePart(x), whole) << x;
+}
+
+TEST(AnswerLineFor, Cases) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"COM1", "COM1"},        {"", ""},
+      {"a,b", "\"a,b\""},      {" a", "\" a\""},
+      {"\"a", std::nullopt},   {"a\x1f", std::nullopt},
+      {"a\x7f", std::nullopt},
+  };
+  for (auto [text, line] : cases) EXPECT_EQ(answerLineFor(text), line) << '[' << text << ']';
 }
 
 }  // namespace

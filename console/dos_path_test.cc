@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/testing/memory_console.h"
@@ -35,6 +36,9 @@ TEST(LocateDosPath, Samples) {
       {"\\\\A\\\\\\B", kD, {"A"}, "B"},  // empty names between separators
       {"1:\\VORTELIX.BAT", kD, {"NET", "COMM", "1:"}, "VORTELIX.BAT"},  // no drive letter
       {"?:X", kD, {"NET", "COMM"}, "?:X"},
+      {"A:X", 0, {}, "X"},
+      {"z:X", 25, {}, "X"},
+      {"[:X", kD, {"NET", "COMM"}, "[:X"},  // the character after Z
   };
   for (const auto& c : cases) {
     DosLocation location = locateDosPath(c.path, current);
@@ -42,6 +46,22 @@ TEST(LocateDosPath, Samples) {
     EXPECT_EQ(location.drive, c.drive) << c.path;
     EXPECT_EQ(location.directories, c.directories) << c.path;
     EXPECT_EQ(location.fileName, c.fileName) << c.path;
+  }
+  // A path is not read past its end: here "C" of "C:".
+  EXPECT_EQ(locateDosPath(std::string_view("C:", 1), current).fileName, "C");
+}
+
+TEST(LocateDosPath, FromTheCurrentDirectoryWhileDotDotLeavesItsDepth) {
+  const CurrentDirectory current{kD, {"NET", "COMM"}};
+  const std::pair<const char*, bool> cases[] = {
+      {"X", true},
+      {"SUB\\..\\X", true},  // back at the current directory's depth
+      {"..\\COMM\\X", false},
+      {"\\NET\\COMM\\X", false},
+      {"C:X", false},
+  };
+  for (auto [path, fromCurrent] : cases) {
+    EXPECT_EQ(locateDosPath(path, current).fromCurrent, fromCurrent) << path;
   }
 }
 
@@ -62,6 +82,9 @@ TEST(CurrentDirectoryOf, TheDeepestRootThatHoldsTheWorkingDirectory) {
   roots[kC] = "/srv/dos";
   roots[kD] = "/srv/dos/d";
   roots[4] = "/srv/dosbox";  // a prefix by characters only
+  roots[0] = "/srv/dos/a";   // deeper than C's, on the first drive
+  roots[5] = "/srv/dos";     // the same as C's: the first drive takes it
+  roots[25] = "/srv/z";
   const struct {
     const char* working;
     int drive;
@@ -70,6 +93,8 @@ TEST(CurrentDirectoryOf, TheDeepestRootThatHoldsTheWorkingDirectory) {
       {"/srv/dos", kC, {}},
       {"/srv/dos/comm/dl", kC, {"comm", "dl"}},
       {"/srv/dos/d/net", kD, {"net"}},
+      {"/srv/dos/a/x", 0, {"x"}},
+      {"/srv/z/q", 25, {"q"}},
       {"/srv/dosx", -1, {}},
       {"/home/user", -1, {}},
       {"", -1, {}},  // a working directory that cannot be had

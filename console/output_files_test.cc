@@ -77,6 +77,27 @@ TEST_F(OutputFilesTest, CreateRefusedIsTheMappedFailure) {
   files_.openOutput(1, "X");  // the number was not taken by the refused open
 }
 
+// A host error without words (a message the system could not give) leaves
+// what was being done, to which file, without a reason after it.
+TEST(OutputFilesExplained, TheHostsReasonFollowsWhenThereIsOne) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"the test's fault", "cannot create X (M:\\WORK\\X): the test's fault"},
+      {"", "cannot create X (M:\\WORK\\X)"},
+  };
+  for (const auto& [reason, explanation] : cases) {
+    MemoryDrives disk;
+    OutputFiles files{disk.dos};
+    disk.disk.reason = reason;
+    disk.disk.fault = {MemoryHostFileSystem::Operation::kCreate, 1, DosError::system(3)};
+    try {
+      files.openOutput(1, "X");
+      ADD_FAILURE() << "created";
+    } catch (const ProgramFailure& failure) {
+      EXPECT_EQ(failure.explanation, explanation);
+    }
+  }
+}
+
 TEST_F(OutputFilesTest, RefusedCloseIsItsFailureAndTheNumberIsFreeAgain) {
   disk_.disk.fault = {MemoryHostFileSystem::Operation::kClose, 1, kDiskFull};
   files_.openOutput(1, "X");

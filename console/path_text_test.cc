@@ -10,6 +10,21 @@ TEST(PathText, EitherSlashSeparates) {
   for (char c : {':', '.', ' ', '\0', 'a'}) EXPECT_FALSE(isSeparator(c)) << int(c);
 }
 
+TEST(PathText, AbsoluteFromASeparatorOrADriveLetter) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"/srv", true},
+      {"\\COMM", true},
+      {"C:", true},
+      {"C:COMM", true},
+      {"COMM", false},
+      {"", false},
+      // Views that end before a separator or a colon are not read past their end.
+      {std::string_view("/").substr(0, 0), false},
+      {std::string_view("C:").substr(0, 1), false},
+  };
+  for (auto [path, absolute] : cases) EXPECT_EQ(isAbsolutePath(path), absolute) << path;
+}
+
 TEST(PathText, DirectoryOfThePathsLastName) {
   const struct {
     std::string_view path, separators, directory;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/testing/memory_console.h"
 
@@ -25,6 +27,26 @@ TEST(AskChoice, LettersInEitherCaseAndKeywordsExactly) {
         << typed;
     EXPECT_EQ(host.keys.keysLeft(), 0u) << typed;
   }
+}
+
+// A script cannot see the screen: each answer asked again is noted.
+TEST(AskChoice, EachRefusedAnswerIsNotedForAScript) {
+  MemoryConsole host;
+  host.console.notes.scripted = true;
+  host.keys.type("x\rmodem\rm\r");
+  EXPECT_EQ(askChoice(host.console.input, "Mode? ", {{'M', "MODEM"}}), "MODEM");
+  EXPECT_EQ(host.console.notes.answerLines(),
+            (std::vector<std::string>{
+                "the answer \"x\" is refused by \"Mode?\", which is asked again",
+                "the answer \"modem\" is refused by \"Mode?\", which is asked again"}));
+}
+
+// A choice without a letter is given by its keyword alone, not by a NUL
+// (Ctrl-@), the one character 0 stands for.
+TEST(GivesChoice, KeywordAloneWithoutALetter) {
+  const Choice keywordOnly{0, "COM1"};
+  EXPECT_TRUE(givesChoice("COM1", keywordOnly));
+  EXPECT_FALSE(givesChoice(std::string_view("\0", 1), keywordOnly));
 }
 
 TEST(AskWholeNumber, AskedAgainUntilAWholeNumberInTheRange) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace vx {
 namespace {
@@ -31,7 +32,10 @@ std::string bashReads(const std::string& word) {
 TEST(SafeToShow, TextWithoutControlsOrBrokenUtf8StaysAsItIs) {
   for (const std::string& text :
        {""s, "/srv/dos games/C"s, "C:\\COMM\\it's"s, "/home/j\xC3\xBCrgen"s,
-        "\xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0"s, "~!$'\"`\\{}"s}) {
+        "\xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\xA0"s, "~!$'\"`\\{}"s,
+        // The bounds: U+00C0, U+0800, U+D7FF, U+E000, U+FFFD, U+10000, U+40000, U+10FFFF.
+        "\xC3\x80 \xE0\xA0\x80 \xED\x9F\xBF \xEE\x80\x80 \xEF\xBF\xBD"s,
+        "\xF0\x90\x80\x80 \xF1\x80\x80\x80 \xF4\x8F\xBF\xBF"s}) {
     EXPECT_EQ(safeToShow(text), text);
   }
 }
@@ -54,6 +58,16 @@ const std::pair<std::string, std::string> kEscaped[] = {
     {"\xC0\xAF", R"($'\xc0\xaf')"},                  // overlong
     {"\xED\xA0\x80", R"($'\xed\xa0\x80')"},          // a surrogate
     {"\xF4\x90\x80\x80", R"($'\xf4\x90\x80\x80')"},  // beyond U+10FFFF
+    {"\xC1\xBF", R"($'\xc1\xbf')"},                  // overlong U+007F
+    {"\xE0\x9F\xBF", R"($'\xe0\x9f\xbf')"},          // overlong U+07FF
+    {"\xF0\x8F\xBF\xBF", R"($'\xf0\x8f\xbf\xbf')"},  // overlong U+FFFF
+    {"\xED\xBF\xBF", R"($'\xed\xbf\xbf')"},          // the last surrogate
+    {"\xF8\x90\x80\x80", R"($'\xf8\x90\x80\x80')"},  // no lead of five bytes
+    {"\xFC\x80\x80\x80", R"($'\xfc\x80\x80\x80')"},  // nor of six
+    {"\xC3"
+     "A",
+     R"($'\xc3A')"},                       // a lead without its continuation
+    {"\xC3\xC3\xBC", "$'\\xc3\xC3\xBC'"},  // a lead where a continuation belongs
     {"it's C:\\\x1B", R"($'it\'s C:\\\e')"},
     {"\xE2\x82\xAC\n", "$'\xE2\x82\xAC\\n'"},
     {"nul\0byte"s, R"($'nul\x00byte')"},
@@ -61,6 +75,11 @@ const std::pair<std::string, std::string> kEscaped[] = {
 
 TEST(SafeToShow, ControlsAndBytesOutsideUtf8MakeTheWholeTextAQuotedForm) {
   for (const auto& [text, shown] : kEscaped) EXPECT_EQ(safeToShow(text), shown);
+}
+
+TEST(SafeToShow, ASequenceIsNotReadPastTheEndOfTheText) {
+  std::string u = "\xC3\xBC";  // U+00FC, of which the text holds the first byte
+  EXPECT_EQ(safeToShow(std::string_view(u).substr(0, 1)), R"($'\xc3')");
 }
 
 TEST(SafeToShow, BashReadsTheQuotedFormBackToTheSameBytes) {

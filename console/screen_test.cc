@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "console/failure.h"
@@ -140,6 +141,26 @@ TEST_F(ScreenTest, ColourOutsideTheRangeIsFailure5AndChangesNothing) {
   }
 }
 
+TEST_F(ScreenTest, NumberThatIsNotFiniteIsFailure6AndPrintsNothing) {
+  for (float x : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::quiet_NaN()}) {
+    try {
+      screen_.printNumber(x);
+      ADD_FAILURE() << x << " printed";
+    } catch (const ProgramFailure& failure) {
+      EXPECT_EQ(failure.failure, 6);
+    }
+    EXPECT_EQ(row(1), std::string(80, ' ')) << x;
+  }
+}
+
+TEST_F(ScreenTest, ClearScreenBlanksEveryRowAndPutsTheCursorAtRow1Column1) {
+  moveTo(3, 10);
+  screen_.clearScreen();
+  EXPECT_EQ(cursor(), std::make_pair(1, 1));
+  EXPECT_EQ(row(3), std::string(80, ' '));
+}
+
 TEST_F(ScreenTest, BreakRequestEndsPrintingBeforeAnythingIsWritten) {
   const std::pair<const char*, std::function<void()>> prints[] = {
       {"printText", [&] { screen_.printText("never"); }},
@@ -202,6 +223,8 @@ TEST(ScreenStart, OutputBeforeTheFirstClearStartsAtTheHostCursorAndRow25Scrolls)
   Screen screen(display, keys);
   screen.openScreen();
   EXPECT_EQ(screen.state().attribute, 7);
+  screen.printText("x");
+  EXPECT_EQ(screen.state().cell(25, 3).character, 'x');
   screen.newLine();
   EXPECT_EQ(screen.state().cursorRow, 24);
   EXPECT_EQ(screen.state().cursorColumn, 1);
