@@ -26,38 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// A shown file's lines as the file holds them, each ended by CR LF.
-std::string withCrLf(const std::string& text) {
-  std::string bytes;
-  for (char c : text) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return bytes;
-}
-
-// The lines of a screen or a block, each without the blanks that end it.
-std::string trimmedLines(const std::string& text) {
-  std::string lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines += line + '\n';
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The README's answers: those of its run, which its scripted run pipes.
-std::vector<std::string> readmeAnswers() {
-  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM", "y", "t", "c", "n", "n"};
-}
-
 class DocumentExamples : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,7 +114,7 @@ class DocumentExamples : public ::testing::Test {
     dir_.makeDirectory("serial/c");
     dir_.write("serial/dosbox.conf", block.text + "[autoexec]\nmount c c\n");
     for (const std::string& mode : modes) {
-      std::vector<std::string> answers = readmeAnswers();
+      std::vector<std::string> answers = documentAnswers();
       answers[1] = mode;
       PtySession::Options o = inWork();
       o.workingDirectory = dir_ / "serial/c";
@@ -162,13 +130,13 @@ class DocumentExamples : public ::testing::Test {
 };
 
 TEST_F(DocumentExamples, TheReadme) {
-  std::string keys = typed(readmeAnswers());
+  std::string keys = typed(documentAnswers());
   keys.pop_back();  // the last answer typed, not yet entered
   const std::map<std::string, DocumentExample> examples = {
       {"the run",
        [&](const DocumentBlock& block) { expectScreen(block, "vxconfig", "COM2): ", keys); }},
       {"dosbox recipe",
-       [&](const DocumentBlock& block) { expectDosboxRecipe(block, readmeAnswers()); }},
+       [&](const DocumentBlock& block) { expectDosboxRecipe(block, documentAnswers()); }},
       {"scripted run",
        [&](const DocumentBlock& block) {
          PipedRun scripted = run(block);
@@ -250,7 +218,7 @@ TEST_F(DocumentExamples, TheManualPageOfVxconfig) {
        }},
       {"answers replayed", [&](const DocumentBlock& block) { expectAnswersReplayed(block); }},
       {"dosbox recipe",
-       [&](const DocumentBlock& block) { expectDosboxRecipe(block, readmeAnswers()); }},
+       [&](const DocumentBlock& block) { expectDosboxRecipe(block, documentAnswers()); }},
   };
   runDocumentBlocks("vxconfig(1)",
                     manualPageBlocks(fileText(std::string(BUILD_DIR) + "/doc/vxconfig.1")),

@@ -28,35 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string withCrLf(const std::string& text) {
-  std::string bytes;
-  for (char c : text) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return bytes;
-}
-
-std::string trimmedLines(const std::string& text) {
-  std::string lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines += line + '\n';
-    start = end + 1;
-  }
-  return lines;
-}
-
-// The answers the documents give: COM2, MODEM, C:\COMM for VORTELIX.
-std::vector<std::string> documentAnswers() {
-  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM", "y", "t", "c", "n", "n"};
-}
 constexpr const char* kDocumentConfigFile =
     " 2 \r\nMODEM\r\n9600\r\nC:\\COMM\\DL\r\nFILE\r\nALARM\r\nC:\\COMM\\PROT\r\nC:\\COMM\r\n"
     "COLOR\r\nREGKEYS\r\n 0 \r\n\r\n";

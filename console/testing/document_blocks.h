@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -127,6 +130,40 @@ inline std::vector<DocumentBlock> plainTextBlocks(std::string_view text) {
     blocks.push_back(block);
   }
   return blocks;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string fileText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A shown file's lines as the file holds them, each ended by CR LF.
+inline std::string withCrLf(const std::string& text) {
+  std::string bytes;
+  for (char c : text) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return bytes;
+}
+
+// The lines of a screen or a block, each without the blanks that end it.
+inline std::string trimmedLines(const std::string& text) {
+  std::string lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines += line + '\n';
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The answers the documents give: those of the README's run (COM2, MODEM,
+// C:\COMM for VORTELIX, no fixed protocol), which their scripted runs pipe.
+inline std::vector<std::string> documentAnswers() {
+  return {"2", "m", "9600", "C:\\COMM\\DL", "C:\\COMM\\PROT", "C:\\COMM", "y", "t", "c", "n", "n"};
 }
 
 // What a test does with an example block: runs it, or compares it.
