@@ -83,7 +83,7 @@ const Case kTerminalCases[] = {
     {"bytes below C0 and above F7 lead nothing", "\xbf\x80\xf8\x80\x80\x80", "......"},
     {"continuations from 80 to BF", "\xc3\x7f\xc3\xbf\xc3\xff\xc3\xc0x", ".B.....x"},
     {"each lead takes as many continuations as its length",
-     "\xc3\xa9\x80\xe0\xa0\x80\x80\xef\xbf\xbd\x80\xf0\x9f\x98\x80\x80", "........"},
+     "\xc3\xa9\x80\xdf\xbf\x80\xe0\xa0\x80\x80\xef\xbf\xbd\x80\xf0\x9f\x98\x80\x80", ".........."},
 };
 
 TEST(KeyDecoder, TerminalBytes) {
