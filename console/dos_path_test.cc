@@ -205,6 +205,9 @@ TEST_F(DriveFileSystemTest, RootsHoldTheWorkingDirectoryOnlyAsTheHostComparesNam
   EXPECT_EQ(resolved("\\X"), "/d/X") << "the current drive is A";
   EXPECT_EQ(resolved("A:\\X"), "/d/X");
   EXPECT_EQ(resolved("D:\\X"), "/D/NET/X");
+  drives_ = {};
+  mapDrive('Z', "/d");
+  EXPECT_EQ(resolved("\\X"), "/d/X") << "the current drive is Z, the last";
 }
 
 TEST_F(DriveFileSystemTest, Errors) {
