@@ -193,6 +193,23 @@ TEST_F(DriveFileSystemTest, CurrentDriveIsTheDeepestMappedRootHoldingTheWorkingD
   EXPECT_EQ(resolved("..\\..\\..\\X"), "/d/Net/X");
 }
 
+// On a host whose names compare with case, a root that differs from the
+// working directory only in case does not hold it; drive A is a drive as
+// any other.
+TEST_F(DriveFileSystemTest, RootsHoldTheWorkingDirectoryOnlyAsTheHostComparesNames) {
+  makeDirectory("/D");
+  makeDirectory("/D/NET");
+  mapDrive('D', "/D/NET");  // deeper than A's /d, were case not to count
+  mapDrive('A', "/d");
+  host_.working = base_ + "/d/Net";
+  EXPECT_EQ(resolved("\\X"), "/d/X") << "the current drive is A";
+  EXPECT_EQ(resolved("A:\\X"), "/d/X");
+  EXPECT_EQ(resolved("D:\\X"), "/D/NET/X");
+  drives_ = {};
+  mapDrive('Z', "/d");
+  EXPECT_EQ(resolved("\\X"), "/d/X") << "the current drive is Z, the last";
+}
+
 TEST_F(DriveFileSystemTest, Errors) {
   mapDrive('Q', "/missing");
   const std::pair<const char*, int> cases[] = {
@@ -328,7 +345,7 @@ TEST_F(DriveFileSystemTest, ADirectoryThatCannotBeListedIsStillSearched) {
 // its own drives of the same letter.
 TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsGiven) {
   MemoryHostFileSystem host(true, "C:\\Work");
-  for (const char* dir : {"C:\\", "C:\\DOSBOX\\D", "C:\\DOSBOX\\D\\NET", "E:\\"}) {
+  for (const char* dir : {"A:\\", "C:\\", "C:\\DOSBOX\\D", "C:\\DOSBOX\\D\\NET", "E:\\"}) {
     host.directories.insert(dir);
   }
   DriveMap drives;
@@ -341,6 +358,7 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
       {"C:\\Work", "VORTELIX.CFG", "C:\\Work\\VORTELIX.CFG"},  // the working directory's own
       {"C:\\Work", "\\VORTELIX.BAT", "C:\\VORTELIX.BAT"},
       {"C:\\Work", "e:x", "E:\\x"},
+      {"C:\\Work", "a:x", "A:\\x"},
       {"C:\\Work", "D:\\net\\x", "C:\\DOSBOX\\D\\net\\x"},
       {"c:\\dosbox\\d\\net", "X", "c:\\dosbox\\d\\net\\X"},  // the current drive is D
       {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},

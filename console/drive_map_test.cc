@@ -12,15 +12,18 @@ TEST(DriveMap, DriveVariablesWinOverTheMounts) {
   mounts.file = "/conf/dosbox.conf";
   mounts.drives[4] = Mount{"/d", MountKind::kWriteProtected, 3, "/d"};
   mounts.drives[5] = Mount{"/work", MountKind::kDirectory, 4, "/work"};
+  mounts.drives[7] = Mount{"/h", MountKind::kDirectory, 5, "/h"};
   MemoryHost host;
   host.variables["VORTELIX_DRIVE_E"] = "/work";
   host.variables["VORTELIX_DRIVE_G"] = "";  // empty is unset
+  host.variables["VORTELIX_DRIVE_H"] = "";  // and leaves the mount
   DriveMap drives = DriveMap::fromEnvironment(mounts, host);
   EXPECT_EQ(drives.mapped[4], "/work");
   EXPECT_EQ(drives.kinds[4], MountKind::kDirectory);
   EXPECT_FALSE(drives.refusal(4));
   EXPECT_EQ(drives.mapped[5], "/work");
   EXPECT_EQ(drives.mapped[6], "");
+  EXPECT_EQ(drives.mapped[7], "/h");
   EXPECT_EQ(drives.withOrigin(4, "gone"), "gone") << "no mount line behind the variable's drive";
   EXPECT_EQ(drives.withOrigin(5, "gone"),
             "gone; drive F is \"/work\" from line 4 of /conf/dosbox.conf");

@@ -30,6 +30,11 @@ TEST_F(HostKeysTest, BytesAreDecodedAcrossReadsAndTheEndComesLast) {
   }
 }
 
+TEST_F(HostKeysTest, AnEscThatTheInputEndsAfterIsAKeyBeforeTheEnd) {
+  port.then(std::string("x\x1b")).then(MemoryInput::End{});
+  for (Key expected : {character('x'), kEscape, kEnded}) EXPECT_EQ(keys.waitKey(), expected);
+}
+
 TEST_F(HostKeysTest, ALoneEscWaitsBrieflyForTheRestOfASequence) {
   port.then(std::string("\x1b")).then(MemoryInput::Timeout{}).then(std::string("x"));
   EXPECT_EQ(keys.waitKey(), kEscape);

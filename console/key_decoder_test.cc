@@ -62,6 +62,28 @@ const Case kTerminalCases[] = {
     {"broken sequence restarts on its byte", "\x1b[1\rx", ".Nx"},
     {"broken UTF-8 restarts on its byte", "\xe2x", ".x"},
     {"partial sequence at the end", "\x1b[1", "."},
+    {"Left after a sequence with parameters", "\x1b[1;5D\x1b[D", ".B"},
+    {"Alt with a letter, then a stray continuation",
+     "\x1b"
+     "a\x80",
+     ".."},
+    {"Alt with a UTF-8 lead, then [D", "\x1b\xc3[D", ".[D"},
+    {"[ after parameters ends the sequence", "\x1b[1[A", ".A"},
+    {"the Linux console's function keys take no parameters", "\x1b[[1A", ".1A"},
+    {"a continuation does not end a function key", "\x1b[[\x80", ".."},
+    // The bounds of each class of bytes.
+    {"parameter bytes from space to ?", "\x1b[ D\x1b[?D", ".."},
+    {"a control byte is no parameter",
+     "\x1b[\x1f"
+     "D",
+     "..D"},
+    {"@ and ~ end a sequence, DEL does not", "\x1b[@x\x1b[~\x1b[\x7f", ".x..B"},
+    {"? does not end a Linux console function key", "\x1b[[?", ".?"},
+    {"UTF-8 leads from C0 to F7", "\xc0\x80\xf7\x80\x80\x80", ".."},
+    {"bytes below C0 and above F7 lead nothing", "\xbf\x80\xf8\x80\x80\x80", "......"},
+    {"continuations from 80 to BF", "\xc3\x7f\xc3\xbf\xc3\xff\xc3\xc0x", ".B.....x"},
+    {"each lead takes as many continuations as its length",
+     "\xc3\xa9\x80\xdf\xbf\x80\xe0\xa0\x80\x80\xef\xbf\xbd\x80\xf0\x9f\x98\x80\x80", ".........."},
 };
 
 TEST(KeyDecoder, TerminalBytes) {
@@ -94,11 +116,13 @@ TEST(KeyDecoder, LoneEscResolvesOnlyOnTimeout) {
 
 TEST(KeyDecoder, TheTerminalsEraseCharacter) {
   EXPECT_EQ(decode("#a", {.eraseCharacter = '#'}), "Ba");
+  EXPECT_EQ(decode("\x7f\x08", {.eraseCharacter = '#'}), "BB") << "DEL and Ctrl-H as well";
 }
 
 TEST(KeyDecoder, PipedLinesEndWithLineFeedOrCarriageReturnLineFeed) {
   KeyDecoder::Options piped{.lineFeedIsEnter = true};
   EXPECT_EQ(decode("a\nb\r\nc\rd\n\n", piped), "aNbNcNdNN");
+  EXPECT_EQ(decode("\t\x1f", piped), "..") << "other controls are no line end";
   KeyDecoder decoder(piped);
   std::vector<Key> keys;
   decoder.feed("y\r", keys);
