@@ -230,6 +230,13 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
        "\x1b[93;5ma\x1b[3Cb"},
       {"on another row: CUP", [](Screen& s) { s.printText("x"), s.newLine(); },
        [](Screen& s) { s.printText(std::string(20, ' ') + "y"); }, "\x1b[2;21Hy"},
+      {"cleared from another row: CUP home, the clear's blanks passed",
+       [](Screen& s) { s.printText("x"), s.newLine(), s.newLine(), s.printText("y"); },
+       [](Screen& s) {
+         s.clearScreen();
+         s.printText("a     b");
+       },
+       "\x1b[2J\x1b[Ha\x1b[5Cb"},
       {"a blank that blinks where the terminal's does not is written", [](Screen&) {},
        [](Screen& s) {
          s.setTextColour(30);
@@ -333,7 +340,10 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
     int row;
     uint8_t attribute;  // of "a     b"
     const char* bytes;
-  } rows[] = {{1, 0x07, "\x1b[40ma     b"}, {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"}};
+  } rows[] = {{1, 0x07, "\x1b[40ma     b"},
+              {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"},
+              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},  // cyan: blue and green
+              {4, 0x57, "\r\n\x1b[45mc     d"}};      // magenta: blue and red
   for (const auto& r : rows) {
     grid.cursorRow = static_cast<uint8_t>(r.row);
     grid.cursorColumn = 1;
