@@ -135,6 +135,34 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
       << "blinking white to red: starting afresh is shorter than 22;31;25";
 }
 
+// Without colour only blinking is sent: a change of colour alone sends
+// nothing, and the blinking goes on.
+TEST(TerminalDisplayWithoutColour, OnlyBlinkingChanges) {
+  Pipe pipe;
+  ASSERT_GE(pipe.fds[0], 0);
+  TerminalDisplay display(pipe.fds[1], true);
+  MemoryInput keys;
+  HostKeys keyQueue(keys, {}, nullptr);
+  Screen screen(display, keyQueue);
+  screen.openScreen();
+  screen.clearScreen();
+  // Blinking yellow, blinking white, grey.
+  for (auto [colour, text] : {std::pair{30, "a"}, std::pair{31, "b"}, std::pair{7, "c"}}) {
+    screen.setTextColour(colour);
+    screen.printText(text);
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  LinuxConsoleReader console(25, 80);
+  console.feed(bytes);
+  for (auto [column, blink] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
+    EXPECT_EQ(console.cell(1, column).blink, blink) << column << " in " << bytes;
+    EXPECT_EQ(console.cell(1, column).foreground, 7) << column;
+  }
+  EXPECT_TRUE(bytes.ends_with("\x1b[5mab\x1b[0mc")) << bytes;
+}
+
 // Whether the terminal shows the grid's rows 1 to 24 (a pipe has no size:
 // the display takes 24 rows of 80): every character in the emulator and on
 // the Linux console, there with its background, a character's colour too,
@@ -342,8 +370,9 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
     const char* bytes;
   } rows[] = {{1, 0x07, "\x1b[40ma     b"},
               {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"},
-              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},  // cyan: blue and green
-              {4, 0x57, "\r\n\x1b[45mc     d"}};      // magenta: blue and red
+              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},   // cyan: blue and green
+              {4, 0x5e, "\r\n\x1b[93;45mc     d"},     // magenta: blue and red
+              {5, 0x47, "\r\n\x1b[0;37;41mc     d"}};  // red, the codes whole
   for (const auto& r : rows) {
     grid.cursorRow = static_cast<uint8_t>(r.row);
     grid.cursorColumn = 1;
