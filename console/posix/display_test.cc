@@ -368,11 +368,14 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
     int row;
     uint8_t attribute;  // of "a     b"
     const char* bytes;
-  } rows[] = {{1, 0x07, "\x1b[40ma     b"},
-              {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"},
-              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},   // cyan: blue and green
-              {4, 0x5e, "\r\n\x1b[93;45mc     d"},     // magenta: blue and red
-              {5, 0x47, "\r\n\x1b[0;37;41mc     d"}};  // red, the codes whole
+  } rows[] = {{1, 0x07, "\x1b[40ma     b"},           // black
+              {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"},  // blue, as the grid's
+              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},  // cyan: blue and green
+              {4, 0x5e, "\r\n\x1b[93;45mc     d"},    // magenta: blue and red
+              {5, 0x47, "\r\n\x1b[0;37;41mc     d"},  // red, the codes whole
+              {6, 0x07, "\r\n\x1b[40mc     d"},       // black after red
+              {7, 0x27, "\r\n\x1b[42mc     d"},       // green
+              {8, 0x07, "\r\n\x1b[40mc     d"}};      // black after green
   for (const auto& r : rows) {
     grid.cursorRow = static_cast<uint8_t>(r.row);
     grid.cursorColumn = 1;
