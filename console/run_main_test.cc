@@ -107,6 +107,7 @@ TEST_F(RunMainTest, AWorkingDirectoryThatCannotBeHeldIsSaidBeforeTheFirstQuestio
     EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, kProgramOnly), kExitFailure);
     EXPECT_FALSE(fresh.started) << "no question asked";
     EXPECT_TRUE(fresh.files.files.empty());
+    EXPECT_EQ(fresh.holds, 1) << "the last screen held after what the user must read";
     std::string said = "prog: Error " + std::to_string(failure) + " at pgm-ctr: ";
     EXPECT_EQ(fresh.error.rfind(said, 0), 0u) << fresh.error;
     EXPECT_TRUE(fresh.error.ends_with(": cannot reach the working directory /gone: the words\n"))

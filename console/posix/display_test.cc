@@ -135,6 +135,34 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
       << "blinking white to red: starting afresh is shorter than 22;31;25";
 }
 
+// Without colour only blinking is sent: a change of colour alone sends
+// nothing, and the blinking goes on.
+TEST(TerminalDisplayWithoutColour, OnlyBlinkingChanges) {
+  Pipe pipe;
+  ASSERT_GE(pipe.fds[0], 0);
+  TerminalDisplay display(pipe.fds[1], true);
+  MemoryInput keys;
+  HostKeys keyQueue(keys, {}, nullptr);
+  Screen screen(display, keyQueue);
+  screen.openScreen();
+  screen.clearScreen();
+  // Blinking yellow, blinking white, grey.
+  for (auto [colour, text] : {std::pair{30, "a"}, std::pair{31, "b"}, std::pair{7, "c"}}) {
+    screen.setTextColour(colour);
+    screen.printText(text);
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  LinuxConsoleReader console(25, 80);
+  console.feed(bytes);
+  for (auto [column, blink] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
+    EXPECT_EQ(console.cell(1, column).blink, blink) << column << " in " << bytes;
+    EXPECT_EQ(console.cell(1, column).foreground, 7) << column;
+  }
+  EXPECT_TRUE(bytes.ends_with("\x1b[5mab\x1b[0mc")) << bytes;
+}
+
 // Whether the terminal shows the grid's rows 1 to 24 (a pipe has no size:
 // the display takes 24 rows of 80): every character in the emulator and on
 // the Linux console, there with its background, a character's colour too,
@@ -230,6 +258,13 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
        "\x1b[93;5ma\x1b[3Cb"},
       {"on another row: CUP", [](Screen& s) { s.printText("x"), s.newLine(); },
        [](Screen& s) { s.printText(std::string(20, ' ') + "y"); }, "\x1b[2;21Hy"},
+      {"cleared from another row: CUP home, the clear's blanks passed",
+       [](Screen& s) { s.printText("x"), s.newLine(), s.newLine(), s.printText("y"); },
+       [](Screen& s) {
+         s.clearScreen();
+         s.printText("a     b");
+       },
+       "\x1b[2J\x1b[Ha\x1b[5Cb"},
       {"a blank that blinks where the terminal's does not is written", [](Screen&) {},
        [](Screen& s) {
          s.setTextColour(30);
@@ -333,7 +368,14 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
     int row;
     uint8_t attribute;  // of "a     b"
     const char* bytes;
-  } rows[] = {{1, 0x07, "\x1b[40ma     b"}, {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"}};
+  } rows[] = {{1, 0x07, "\x1b[40ma     b"},           // black
+              {2, 0x1e, "\r\n\x1b[93;44mc\x1b[5Cd"},  // blue, as the grid's
+              {3, 0x37, "\r\n\x1b[0;37;46mc     d"},  // cyan: blue and green
+              {4, 0x5e, "\r\n\x1b[93;45mc     d"},    // magenta: blue and red
+              {5, 0x47, "\r\n\x1b[0;37;41mc     d"},  // red, the codes whole
+              {6, 0x07, "\r\n\x1b[40mc     d"},       // black after red
+              {7, 0x27, "\r\n\x1b[42mc     d"},       // green
+              {8, 0x07, "\r\n\x1b[40mc     d"}};      // black after green
   for (const auto& r : rows) {
     grid.cursorRow = static_cast<uint8_t>(r.row);
     grid.cursorColumn = 1;
