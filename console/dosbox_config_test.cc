@@ -35,6 +35,13 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       "mount -u h\n"
       "imgmount i disk.img -t hdd -fs fat\n"
       "imgmount 2 bios.img -t hdd\n"
+      " \t\r\n"
+      "mount  j \t ~/j/~/k\n"
+      "mount k /k -label CDROM\n"
+      "mount -t dir l /l\n"
+      "mount m /m -nocachedir\n"
+      "mount n -\n"
+      "mount o /o -t\n"
       "c:\n"
       "cd \\comm\n"
       "mount\n");
@@ -48,6 +55,10 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       {kE, "/conf/cd", MountKind::kWriteProtected},  // relative: from the file's directory
       {kF, "/floppy", MountKind::kWriteProtected},  {6, "/home/u", MountKind::kWriteProtected},
       {8, "/conf/disk.img", MountKind::kImage},
+      {9, "/home/u/j/~/k", MountKind::kDirectory},  // only a leading ~/ is the home
+      {10, "/k", MountKind::kDirectory},            // a label is no type
+      {11, "/l", MountKind::kDirectory},            {12, "/m", MountKind::kDirectory},
+      {13, "/conf/-", MountKind::kDirectory},       {14, "/o", MountKind::kDirectory},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(mounts.drives[c.drive]) << c.directory;
@@ -66,6 +77,7 @@ TEST(ReadDosboxMounts, LinesThatCannotBeUnderstood) {
       {"[autoexec]\n\n\nmount cd /dos\n", 4},
       {"[autoexec]\nmount c\n", 2},
       {"[autoexec]\nmount -u 7\n", 2},
+      {"[autoexec]\nmount { /dos\n", 2},
   };
   for (auto [text, line] : cases) {
     DosboxMounts mounts = read(text);
