@@ -209,6 +209,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   const char* anotherCase = "[serial]\nserial2=MODEM\n";
   const char* empty = "[Serial]\nSERIAL3=\n";
   const char* keysInAnyCase = "[SERIAL]\nSerial2=nullmodem\nsErIaL4 = dummy\n";
+  const char* setsNothing = "[serial]\nserial2\nserial0=modem\nserial5=modem\n";
   const struct {
     const char* text;
     int comPort;
@@ -249,6 +250,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
         " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under "
         "[serial]"}},
       {keysInAnyCase, 4, true, {nothing(3, 4, "dummy", true)}},
+      {setsNothing, 2, true, {nothing(0, 2, "dummy", true)}},
   };
   for (const auto& c : cases) {
     DosboxMounts mounts = read(c.text);
