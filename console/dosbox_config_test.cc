@@ -42,6 +42,8 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       "mount m /m -nocachedir\n"
       "mount n -\n"
       "mount o /o -t\n"
+      "@\n"
+      "imgmount a floppy.img\n"
       "c:\n"
       "cd \\comm\n"
       "mount\n");
@@ -51,14 +53,19 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
     const char* directory;
     MountKind kind;
   } cases[] = {
-      {kC, "/home/u/dos", MountKind::kDirectory},   {kD, "/srv/dos games", MountKind::kDirectory},
+      {kC, "/home/u/dos", MountKind::kDirectory},
+      {kD, "/srv/dos games", MountKind::kDirectory},
       {kE, "/conf/cd", MountKind::kWriteProtected},  // relative: from the file's directory
-      {kF, "/floppy", MountKind::kWriteProtected},  {6, "/home/u", MountKind::kWriteProtected},
+      {kF, "/floppy", MountKind::kWriteProtected},
+      {6, "/home/u", MountKind::kWriteProtected},
       {8, "/conf/disk.img", MountKind::kImage},
       {9, "/home/u/j/~/k", MountKind::kDirectory},  // only a leading ~/ is the home
       {10, "/k", MountKind::kDirectory},            // a label is no type
-      {11, "/l", MountKind::kDirectory},            {12, "/m", MountKind::kDirectory},
-      {13, "/conf/-", MountKind::kDirectory},       {14, "/o", MountKind::kDirectory},
+      {11, "/l", MountKind::kDirectory},
+      {12, "/m", MountKind::kDirectory},
+      {13, "/conf/-", MountKind::kDirectory},
+      {14, "/o", MountKind::kDirectory},
+      {0, "/conf/floppy.img", MountKind::kImage},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(mounts.drives[c.drive]) << c.directory;

@@ -159,13 +159,14 @@ inline constexpr DosboxSerialCase kDosboxSerialCases[] = {
      "Serial3: Serial Port \"vx no such port\" could not be opened.\n"
      "System error 9.\n"
      "Serial4: Nullmodem server waiting for connection on port 5018...\n"},
+    // \001 and \016, then the digits, stand just outside the C library's white space (\t to \r).
     {"a number after the C library's white space only, and past 64 bits the largest",
      "[serial]\n"
      "serial1=modem listenport:\v5019\n"
-     "serial2=modem listenport:\x01" "5020\n"
+     "serial2=modem listenport:\0015020\n"
      "serial3=modem listenport:184467440737095516160\n"
      "serial4=modem listenport:18446744073709551609\n",
-     {"modem listenport:\v5019", "modem listenport:\x01" "5020",
+     {"modem listenport:\v5019", "modem listenport:\0015020",
       "modem listenport:184467440737095516160", "modem listenport:18446744073709551609"},
      {5019, 23, 65535, 65529},
      {},
@@ -176,10 +177,10 @@ inline constexpr DosboxSerialCase kDosboxSerialCases[] = {
     {"a null-modem's port: from 1 to 65535, and a carriage return inside a line is white space",
      "[serial]\n"
      "serial1=modem listenport:\r5021\n"
-     "serial2=modem listenport:\x0e" "5022\n"
+     "serial2=modem listenport:\0165022\n"
      "serial3=nullmodem port:1\n"
      "serial4=nullmodem port:65535\n",
-     {"modem listenport:\r5021", "modem listenport:\x0e" "5022", "nullmodem port:1",
+     {"modem listenport:\r5021", "modem listenport:\0165022", "nullmodem port:1",
       "nullmodem port:65535"},
      {5021, 23, 1, 65535},
      {},
