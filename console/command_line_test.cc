@@ -77,13 +77,15 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
   for (const Case& c : cases) {
     std::vector<const char*> argv = c.arguments;
     argv.insert(argv.begin(), "prog");
+    argv.push_back(nullptr);  // as the system ends them
     std::string shown;
     for (const char* a : c.arguments) shown += std::string(a) + ' ';
     MemoryHost host;
     host.slashHelp = c.slashHelp;
     CommandLine options;
-    EXPECT_EQ(handleCommandLine(static_cast<int>(argv.size()), argv.data(), kInfo, options, host),
-              c.status)
+    EXPECT_EQ(
+        handleCommandLine(static_cast<int>(argv.size() - 1), argv.data(), kInfo, options, host),
+        c.status)
         << shown;
     EXPECT_EQ(host.output, c.output) << shown;
     EXPECT_EQ(host.error, c.error) << shown;

@@ -322,6 +322,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
            "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
            "\"port:abc\" port:5000 (or another from 1024 up) under [serial]"},
       {"serial2=nullmodem port:5000", "DIRECT", false, ""},
+      {"serial2=nullmodem port:1024", "DIRECT", false, ""},
       {"serial2=nullmodem", "DIRECT", true, ""},
       {"serial2=nullmodem server:10.0.0.2", "DIRECT", false, ""},
       {"serial2=nullmodem inhsocket:1", "DIRECT", false, ""},
