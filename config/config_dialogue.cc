@@ -58,7 +58,6 @@ void askQuestions(Console& console, ConfigAnswers& a) {
 
 void runConfigDialogue(Console& console) {
   ConfigAnswers answers;
-  answers.protocolNumber = 0;
   answers.lineEndText = "\r\n";
   showBanner(
       console.screen,

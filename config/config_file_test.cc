@@ -49,7 +49,8 @@ std::vector<std::string> randomAnswers(std::mt19937& random) {
   std::vector<std::string> answers = {
       pick(random, std::vector<std::string>{"1", "2", " 3", "4"}),
       pick(random, std::vector<std::string>{"m", "D", "MODEM", "DIRECT"}),
-      pick(random, std::vector<std::string>{"300", "2400", "9600", "115200"}),
+      pick(random, std::vector<std::string>{"300", "1200", "2400", "4800", "9600", "19200", "38400",
+                                            "57600", "115200"}),
       randomLine(random),
       randomLine(random),
       "C:" + randomLine(random),

@@ -22,6 +22,7 @@ TEST(StartupBatch, PathAndLinesFollowThePositionsOfTheAnswer) {
       {"D:\\NET\\COMM", "D:\\VORTELIX.BAT", "D:", "cd\\NET\\COMM"},
       {"c:\\comm", "C:\\VORTELIX.BAT", "c:", "cd\\comm"},
       {"C:\\", "C:\\VORTELIX.BAT", "C:", "cd\\"},
+      {"C:\\V", "C:\\VORTELIX.BAT", "C:", "cd\\V"},
       {"C:", "C:\\VORTELIX.BAT", "C:", "cd\\"},
       {"C:COMM", "C:\\VORTELIX.BAT", "C:", "cd\\OMM"},
       {"\\COMM", "M:\\C\\VORTELIX.BAT", "\\C", "cd\\MM"},

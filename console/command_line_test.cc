@@ -39,6 +39,8 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
       {{"-xv"}, kExitUsage, "", tryHelp("invalid option -- 'x'")},
       {{"-v", "--answers"}, std::nullopt, "", "", {"", true, true}},
       {{"-vx"}, kExitUsage, "", tryHelp("invalid option -- 'x'")},
+      {{"-xv", "--verbose"}, kExitUsage, "", tryHelp("invalid option -- 'x'")},
+      {{"--verbose", "-xv"}, kExitUsage, "", tryHelp("invalid option -- 'x'")},
       {{"--dosbox", "d.conf", "--verb"}, std::nullopt, "", "", {"d.conf", true, false}},
       {{"--dosbox=d.conf"}, std::nullopt, "", "", {"d.conf", false, false}},
       {{"--dos=d.conf", "--a"}, std::nullopt, "", "", {"d.conf", false, true}},
@@ -47,6 +49,12 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
       {{"--he", "--bogus"}, kExitCompleted, "Usage: prog\n", ""},
       {{"--bogus", "--help"}, kExitUsage, "", tryHelp("unrecognized option '--bogus'")},
       {{"--bogus=x"}, kExitUsage, "", tryHelp("unrecognized option '--bogus=x'")},
+      {{"list.txt", "--bogus"}, kExitUsage, "", tryHelp("unrecognized option '--bogus'")},
+      {{"--=x"},
+       kExitUsage,
+       "",
+       tryHelp("option '--=x' is ambiguous; possibilities: '--answers' '--dosbox' '--help' "
+               "'--verbose' '--version'")},
       {{"--ver"},
        kExitUsage,
        "",
@@ -62,19 +70,22 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
       {{"-"}, kExitUsage, "", tryHelp("extra operand '-'")},
       {{"/?"}, kExitUsage, "", tryHelp("extra operand '/?'")},
       {{"-v", "/?"}, kExitCompleted, "Usage: prog\n", "", {}, true},
+      {{"-v", "--answers"}, std::nullopt, "", "", {"", true, true}, true},
       {{"--", "/?"}, kExitUsage, "", tryHelp("extra operand '/?'"), {}, true},
       {{"a\x1B]0;t\a"}, kExitUsage, "", tryHelp("extra operand $'a\\e]0;t\\a'")},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = c.arguments;
     argv.insert(argv.begin(), "prog");
+    argv.push_back(nullptr);  // as the system ends them
     std::string shown;
     for (const char* a : c.arguments) shown += std::string(a) + ' ';
     MemoryHost host;
     host.slashHelp = c.slashHelp;
     CommandLine options;
-    EXPECT_EQ(handleCommandLine(static_cast<int>(argv.size()), argv.data(), kInfo, options, host),
-              c.status)
+    EXPECT_EQ(
+        handleCommandLine(static_cast<int>(argv.size() - 1), argv.data(), kInfo, options, host),
+        c.status)
         << shown;
     EXPECT_EQ(host.output, c.output) << shown;
     EXPECT_EQ(host.error, c.error) << shown;

@@ -35,6 +35,15 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       "mount -u h\n"
       "imgmount i disk.img -t hdd -fs fat\n"
       "imgmount 2 bios.img -t hdd\n"
+      " \t\r\n"
+      "mount  j \t ~/j/~/k\n"
+      "mount k /k -label CDROM\n"
+      "mount -t dir l /l\n"
+      "mount m /m -nocachedir\n"
+      "mount n -\n"
+      "mount o /o -t\n"
+      "@\n"
+      "imgmount a floppy.img\n"
       "c:\n"
       "cd \\comm\n"
       "mount\n");
@@ -44,10 +53,19 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
     const char* directory;
     MountKind kind;
   } cases[] = {
-      {kC, "/home/u/dos", MountKind::kDirectory},   {kD, "/srv/dos games", MountKind::kDirectory},
+      {kC, "/home/u/dos", MountKind::kDirectory},
+      {kD, "/srv/dos games", MountKind::kDirectory},
       {kE, "/conf/cd", MountKind::kWriteProtected},  // relative: from the file's directory
-      {kF, "/floppy", MountKind::kWriteProtected},  {6, "/home/u", MountKind::kWriteProtected},
+      {kF, "/floppy", MountKind::kWriteProtected},
+      {6, "/home/u", MountKind::kWriteProtected},
       {8, "/conf/disk.img", MountKind::kImage},
+      {9, "/home/u/j/~/k", MountKind::kDirectory},  // only a leading ~/ is the home
+      {10, "/k", MountKind::kDirectory},            // a label is no type
+      {11, "/l", MountKind::kDirectory},
+      {12, "/m", MountKind::kDirectory},
+      {13, "/conf/-", MountKind::kDirectory},
+      {14, "/o", MountKind::kDirectory},
+      {0, "/conf/floppy.img", MountKind::kImage},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(mounts.drives[c.drive]) << c.directory;
@@ -66,6 +84,7 @@ TEST(ReadDosboxMounts, LinesThatCannotBeUnderstood) {
       {"[autoexec]\n\n\nmount cd /dos\n", 4},
       {"[autoexec]\nmount c\n", 2},
       {"[autoexec]\nmount -u 7\n", 2},
+      {"[autoexec]\nmount { /dos\n", 2},
   };
   for (auto [text, line] : cases) {
     DosboxMounts mounts = read(text);
@@ -197,6 +216,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   const char* anotherCase = "[serial]\nserial2=MODEM\n";
   const char* empty = "[Serial]\nSERIAL3=\n";
   const char* keysInAnyCase = "[SERIAL]\nSerial2=nullmodem\nsErIaL4 = dummy\n";
+  const char* setsNothing = "[serial]\nserial2\nserial0=modem\nserial5=modem\n";
   const struct {
     const char* text;
     int comPort;
@@ -237,6 +257,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
         " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under "
         "[serial]"}},
       {keysInAnyCase, 4, true, {nothing(3, 4, "dummy", true)}},
+      {setsNothing, 2, true, {nothing(0, 2, "dummy", true)}},
   };
   for (const auto& c : cases) {
     DosboxMounts mounts = read(c.text);

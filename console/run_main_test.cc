@@ -323,6 +323,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
            "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
            "\"port:abc\" port:5000 (or another from 1024 up) under [serial]"},
       {"serial2=nullmodem port:5000", "DIRECT", false, ""},
+      {"serial2=nullmodem port:1024", "DIRECT", false, ""},
       {"serial2=nullmodem", "DIRECT", true, ""},
       {"serial2=nullmodem server:10.0.0.2", "DIRECT", false, ""},
       {"serial2=nullmodem inhsocket:1", "DIRECT", false, ""},
@@ -361,6 +362,11 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
        device("ttyS1", "/dev/ttyS1",
               "this user may not open (owner root, group root, mode 0600): DOSBox will reach "
               "nothing; only its owner, root, may open it")},
+      {"serial2=directserial realport:ttyS3", "DIRECT", false,
+       device("ttyS3", "/dev/ttyS3",
+              "this user may not open (owner root, group dialout, mode 0661): DOSBox will reach "
+              "nothing; the members of group dialout may open it (joining a group takes effect "
+              "at the next login)")},
       {"serial2=directserial realport:ttyUSB0", "DIRECT", false, ""},
   };
   for (const Case& c : cases) {
@@ -370,6 +376,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
     fresh.listeningFrom = c.administrator ? 0 : 1024;
     fresh.devices["ttyS0"] = SerialDevice{"/dev/ttyS0", true, false, "root", "dialout", 0660};
     fresh.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, false, "root", "root", 0600};
+    fresh.devices["ttyS3"] = SerialDevice{"/dev/ttyS3", true, false, "root", "dialout", 0661};
     fresh.devices["ttyUSB0"] = SerialDevice{"/dev/ttyUSB0", true, true, "root", "dialout", 0660};
     fresh.input.then(std::string(c.answer) + "\n");
     const char* argv[] = {"prog", "--dosbox=/d.conf"};

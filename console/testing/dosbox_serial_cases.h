@@ -143,6 +143,54 @@ inline constexpr DosboxSerialCase kDosboxSerialCases[] = {
      "Serial2: Modem could not open TCP port 87.\n"
      "Serial3: Modem could not open TCP port 88.\n"
      "Serial4: Modem could not open TCP port 89.\n"},
+    {"a quoted word ends at its closing quote, and the words after it count",
+     "[serial]\n"
+     "serial1=modem \"x y\" listenport:5016 realport:vx-no-such-port\n"
+     "serial2=modem \"\" listenport:5017\n"
+     "serial3=directserial \"realport:vx no such port\"\n"
+     "serial4=nullmodem port:5018:\n",
+     {"modem \"x y\" listenport:5016 realport:vx-no-such-port", "modem \"\" listenport:5017",
+      "directserial \"realport:vx no such port\"", "nullmodem port:5018:"},
+     {5016, 5017, 0, 5018},
+     {nullptr, nullptr, "vx no such port", nullptr},
+     "Serial1: Modem listening on port 5016...\n"
+     "Serial2: Modem listening on port 5017...\n"
+     "Serial3: Opening vx no such port\n"
+     "Serial3: Serial Port \"vx no such port\" could not be opened.\n"
+     "System error 9.\n"
+     "Serial4: Nullmodem server waiting for connection on port 5018...\n"},
+    // \001 and \016, then the digits, stand just outside the C library's white space (\t to \r).
+    {"a number after the C library's white space only, and past 64 bits the largest",
+     "[serial]\n"
+     "serial1=modem listenport:\v5019\n"
+     "serial2=modem listenport:\0015020\n"
+     "serial3=modem listenport:184467440737095516160\n"
+     "serial4=modem listenport:18446744073709551609\n",
+     {"modem listenport:\v5019", "modem listenport:\0015020",
+      "modem listenport:184467440737095516160", "modem listenport:18446744073709551609"},
+     {5019, 23, 65535, 65529},
+     {},
+     "Serial1: Modem listening on port 5019...\n"
+     "Serial2: Modem could not open TCP port 23.\n"
+     "Serial3: Modem listening on port -1...\n"
+     "Serial4: Modem listening on port -7...\n"},
+    {"a null-modem's port: from 1 to 65535, and a carriage return inside a line is white space",
+     "[serial]\n"
+     "serial1=modem listenport:\r5021\n"
+     "serial2=modem listenport:\0165022\n"
+     "serial3=nullmodem port:1\n"
+     "serial4=nullmodem port:65535\n",
+     {"modem listenport:\r5021", "modem listenport:\0165022", "nullmodem port:1",
+      "nullmodem port:65535"},
+     {5021, 23, 1, 65535},
+     {},
+     "Serial1: Modem listening on port 5021...\n"
+     "Serial2: Modem could not open TCP port 23.\n"
+     "Serial4: Nullmodem server waiting for connection on port 65535...\n"},
+    {"keys of another length or name set nothing",
+     "[serial]\nserial1=nullmodem port:65536\nserial10=disabled\nxerial2=disabled\n",
+     {"nullmodem port:65536", "dummy", "disabled", "disabled"},
+     {23, 0, 0, 0}},
     // /dev/null is opened (and is no terminal: error 25); /dev//dev/null is not (error 9).
     {"directserial's realport:, the first such word, with /dev/ put in front",
      "[serial]\n"
