@@ -366,7 +366,7 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
       {"c:\\dosbox\\d\\net", "X", "c:\\dosbox\\d\\net\\X"},  // the current drive is D
       {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},
       {"c:\\dosbox\\d\\net", "C:X", "C:\\X"},
-      {"\\\\server\\share", "X", "\\\\server\\share\\X"},  // on no drive
+      {"\\\\server\\share", "X", "\\\\server\\share\\X"},    // on no drive
       {"\\\\server\\share", "\\X", "\\\\server\\share\\X"},  // its root is the working one
   };
   for (const auto& c : cases) {
