@@ -172,6 +172,8 @@ TEST_F(DriveFileSystemTest, MappedDriveAndCaseBlindNames) {
   EXPECT_EQ(resolved("D:VORTELIX.BAT"), "/d/VORTELIX.BAT") << "not the current drive: its root";
   EXPECT_EQ(resolved("D:\\NOPE\\net\\X"), "/d/NOPE/net/X")
       << "below a directory that matches nothing, names as given";
+  mapDrive('A', "/d/Net");
+  EXPECT_EQ(resolved("A:\\X"), "/d/Net/X") << "drive A as any other";
 }
 
 TEST_F(DriveFileSystemTest, DotDotNeverClimbsAboveTheRoot) {
@@ -215,6 +217,7 @@ TEST_F(DriveFileSystemTest, Errors) {
   const std::pair<const char*, int> cases[] = {
       {"1:\\X", 3},      // no drive: a directory "1:" that does not exist
       {"Q:\\X", 15},     // a root that does not exist
+      {"Q:\\", 15},      // that before the path's own fault
       {"\\NOPE\\X", 3},  // a missing directory
       {"C:\\SUB\\", 5},  // names a directory
       {"C:", 5},        {"SUB\\..", 5},
@@ -363,7 +366,8 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
       {"c:\\dosbox\\d\\net", "X", "c:\\dosbox\\d\\net\\X"},  // the current drive is D
       {"c:\\dosbox\\d\\net", "\\X", "C:\\DOSBOX\\D\\X"},
       {"c:\\dosbox\\d\\net", "C:X", "C:\\X"},
-      {"\\\\server\\share", "X", "\\\\server\\share\\X"},  // on no drive
+      {"\\\\server\\share", "X", "\\\\server\\share\\X"},    // on no drive
+      {"\\\\server\\share", "\\X", "\\\\server\\share\\X"},  // its root is the working one
   };
   for (const auto& c : cases) {
     host.working = c.working;
@@ -381,9 +385,12 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
 // Windows lets only an administrator create files in a drive's root: the
 // refusal says so there, and only there, with how to name another folder.
 TEST(DriveFileSystemOnRealDrives, AccessDeniedInADrivesRootSaysHowToNameAnotherFolder) {
-  const std::string hint =
-      "the test's fault; on Windows only a program run as administrator may create files in a "
-      "drive's root: name a folder of your own for drive C with VORTELIX_DRIVE_C";
+  auto hintFor = [](char letter) {
+    return "the test's fault; on Windows only a program run as administrator may create files "
+           "in a drive's root: name a folder of your own for drive " +
+           std::string(1, letter) + " with VORTELIX_DRIVE_" + letter;
+  };
+  const std::string hint = hintFor('C');
   const struct {
     bool asWindows;
     const char* working;
@@ -399,12 +406,14 @@ TEST(DriveFileSystemOnRealDrives, AccessDeniedInADrivesRootSaysHowToNameAnotherF
       {true, "C:\\Work", "C:\\COMM\\VORTELIX.CFG", kAccessDenied, false, "the test's fault"},
       {true, "C:\\Work", "\\VORTELIX.BAT", kWriteFault, false, "the test's fault"},
       {true, "C:\\Work", "\\VORTELIX.BAT", kAccessDenied, true, "the test's fault"},
+      {true, "C:\\Work", "A:\\VORTELIX.BAT", kAccessDenied, false, hintFor('A')},
       {false, "/w", "\\VORTELIX.BAT", kAccessDenied, false, "the test's fault"},
+      {false, "/w", "C:\\VORTELIX.BAT", kAccessDenied, false, "the test's fault"},
   };
   for (const auto& c : cases) {
     MemoryHostFileSystem host(c.asWindows, c.working);
     host.everyDirectory = true;
-    host.directories.insert({c.working, c.asWindows ? "C:\\" : "/"});
+    host.directories.insert({c.working, c.asWindows ? "C:\\" : "/", c.asWindows ? "A:\\" : "/"});
     host.fault = MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1, c.error};
     DriveMap drives;
     if (c.mapped) drives.mapped[2] = "C:\\Work";
