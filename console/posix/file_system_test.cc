@@ -363,6 +363,13 @@ TEST_F(PosixFileSystemAsNobody, AWorkingDirectoryThatCannotBeOpenedGivesOnlyTheE
               return asNobody([&] { return failureOpening("Permission denied"); });
             }),
             75);
+  chmod(closed.c_str(), 0311);
+  EXPECT_EQ(inChild([&] {
+              if (chdir(closed.c_str()) != 0) return 98;
+              return asNobody([&] { return failureOpening(""); });
+            }),
+            0)
+      << "one that may be entered but not listed is held";
   chmod(closed.c_str(), 0755);
   int status = inChild([&] {
     int lowest = dup(0);
@@ -1249,9 +1256,11 @@ TEST(HomeInPasswd, TheSixthFieldOfTheFirstEntryOfTheUid) {
       "me:x:1000:1000:Me,,,:/home/me:/bin/bash\n"
       "again:x:1000:1000::/home/again:/bin/sh\n"
       "short:x:1001:1001:/home/short\n"
+      "six:x:1002:1002::/home/six\n"  // one field short
       "ten:x:10000:10000::/home/ten:/bin/sh";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
-      {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1, ""},
+      {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1002, ""},
+      {1, ""},
   };
   for (auto [uid, home] : cases) EXPECT_EQ(homeInPasswd(passwd, uid), home) << uid;
   EXPECT_EQ(homeInPasswd("", 0), "");
@@ -1268,11 +1277,13 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
       "dialout:x:20:me\n"
       "short:x\n"
       "again:x:20:\n"
+      "three:x:30\n"  // the fewest fields that name a group
       "last:x:1000:";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
       {0, "root"},
       {20, "dialout"},
       {1000, "last"},
+      {30, "three"},
       {7, "7"},
   };
   for (auto [id, name] : cases) EXPECT_EQ(nameInDatabase(group, id), name) << id;
