@@ -774,6 +774,11 @@ TEST(HeldWorkingDirectory, EachDriveIsNamedWhereItsOwnDirectoryIsNow) {
   for (const auto& c : cases) {
     EXPECT_EQ(disk.hostPath(dosPath(c.drive)), top + "/" + c.now + "/X") << c.directory;
   }
+  DriveMap withMissing = drives;
+  withMissing.mapped[6] = top + "/ax";  // begins as a moved drive's name did
+  DriveFileSystem missing(*disk.host, withMissing);
+  EXPECT_EQ(failureWriting(missing, "G:\\X", "x").explanation,
+            "cannot create G:\\X: the drive's directory " + top + "/ax is not there");
 }
 
 // A drive's directory removed after it was first reached is not there, and
@@ -1256,7 +1261,7 @@ TEST(HomeInPasswd, TheSixthFieldOfTheFirstEntryOfTheUid) {
       "me:x:1000:1000:Me,,,:/home/me:/bin/bash\n"
       "again:x:1000:1000::/home/again:/bin/sh\n"
       "short:x:1001:1001:/home/short\n"
-      "six:x:1002:1002::/home/six\n"  // one field short
+      "six:x:1002:1002::/home/six\n"           // one field short
       "ten:x:10000:10000::/home/ten:/bin/sh";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
       {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1002, ""},
@@ -1277,14 +1282,10 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
       "dialout:x:20:me\n"
       "short:x\n"
       "again:x:20:\n"
-      "three:x:30\n"  // the fewest fields that name a group
+      "three:x:30\n"   // the fewest fields that name a group
       "last:x:1000:";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
-      {0, "root"},
-      {20, "dialout"},
-      {1000, "last"},
-      {30, "three"},
-      {7, "7"},
+      {0, "root"}, {20, "dialout"}, {1000, "last"}, {30, "three"}, {7, "7"},
   };
   for (auto [id, name] : cases) EXPECT_EQ(nameInDatabase(group, id), name) << id;
   EXPECT_EQ(nameInDatabase("me:x:1000:1000:Me:/home/me:/bin/sh\n", 1000), "me") << "a user";
@@ -1316,8 +1317,7 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
     bool mayOpen;  // by nobody
   };
   const Case cases[] = {
-      {"ttyS0", 0660, false},
-      {"ttyS1", 0666, true},
+      {"ttyS0", 0660, false}, {"ttyS1", 0666, true},
       {"ttyS2", 0662, false},  // written but not read
       {"ttyS3", 0664, false},  // read but not written
       {"ttyS4", 07777, true},  // every bit of the mode shown
@@ -1328,14 +1328,14 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
     chmod(path.c_str(), c.mode);
     int said = asNobody([&] {
       SerialDevice seen = lookAtDevice(path);
-      return !seen.present              ? 1
+      return !seen.present               ? 1
              : seen.mayOpen != c.mayOpen ? 2
              : seen.owner != "root"      ? 3
              : seen.mode != c.mode       ? 4
                                          : 0;
     });
-    EXPECT_EQ(said, 0) << c.name
-                       << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
+    EXPECT_EQ(said, 0)
+        << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
   }
 }
 

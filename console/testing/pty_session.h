@@ -127,7 +127,7 @@ PipedRun runWithPipes(const std::string& program, const std::string& input,
 // reads. Its standard input is `input`.
 struct UnreadRun {
   pid_t pid;
-  int output;  // the pipe's read end, never read; closed by finish()
+  int output;                  // the pipe's read end, never read; closed by finish()
   bool endedBySignal = false;  // set by finish()
 };
 UnreadRun startWithUnreadOutput(const std::string& program, const std::string& input,
