@@ -303,6 +303,9 @@ TEST(VxconfigSaid, AFailedReadOfTheAnswersIsSaidInTheSystemsWords) {
 // under it, so that the kernel refuses the wait) ends the run as a failed
 // read does, in the system's words, the terminal given back.
 TEST(VxconfigSaid, AFailedWaitForTheKeysIsSaidInTheSystemsWords) {
+#if VX_SANITIZED
+  GTEST_SKIP() << "a sanitizer's check of a call's dynamic type needs a descriptor";
+#endif
   ScratchDirectory d;
   PtySession s(PROGRAM_PATH, options(d));
   ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
