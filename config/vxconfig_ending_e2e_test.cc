@@ -170,10 +170,22 @@ TEST_F(VxconfigEnding, SignalsIgnoredAtTheStartStayIgnored) {
 // The terminal is closed while the files are written (the batch file, a
 // FIFO kept full, holds the run there): every file is put in place, and the
 // run ends as a hang-up at a prompt does, with 129, by exit when SIGHUP was
-// ignored at the start, else by the signal.
+// ignored at the start, else by the signal; a SIGTERM sent before the
+// hang-up ends it, though the hang-up is seen by the last writes.
 TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
-  for (bool ignored : {true, false}) {
-    SCOPED_TRACE(ignored ? "SIGHUP ignored" : "SIGHUP by default");
+  struct Case {
+    const char* what;
+    bool ignored;  // SIGHUP, at the start
+    int before;    // a signal sent before the hang-up, or 0
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGHUP ignored", true, 0, kHangUpStatus},
+      {"SIGHUP by default", false, 0, kHangUpStatus},
+      {"SIGHUP ignored, SIGTERM first", true, SIGTERM, 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchDirectory d;
     std::string fifo = d / "VORTELIX.BAT";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -184,11 +196,12 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
     while (write(filler, full.data(), full.size()) > 0) drained += full;
     PtySession::Options o;
     o.workingDirectory = d.path();
-    if (ignored) o.ignoredSignals = {SIGHUP};
+    if (c.ignored) o.ignoredSignals = {SIGHUP};
     PtySession s(PROGRAM_PATH, o);
     ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
     s.type(typed(typicalAnswers()));
     ASSERT_TRUE(s.waitUntil([&] { return d.read("VORTELIX.CFG") == kTypicalConfigFile; }));
+    if (c.before) kill(s.pid(), c.before);
     s.hangUp();
     // Read while the filler still writes, so that the FIFO never ends
     // before the run has opened it.
@@ -201,8 +214,8 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
     }
     close(filler);
     close(reader);
-    EXPECT_EQ(s.waitExit(), kHangUpStatus);
-    EXPECT_EQ(s.endedBySignal(), !ignored);
+    EXPECT_EQ(s.waitExit(), c.status);
+    EXPECT_EQ(s.endedBySignal(), !c.ignored || c.before);
     EXPECT_EQ(read, wanted) << "the batch file written whole first";
     EXPECT_EQ(s.errorOutput(), "") << "no refused write";
   }

@@ -4,6 +4,7 @@
 // answers that write the files again.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,6 +296,25 @@ TEST(VxconfigSaid, AFailedReadOfTheAnswersIsSaidInTheSystemsWords) {
   PipedRun run = runWithPipes(PROGRAM_PATH, "", o);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.errorOutput, "vxconfig: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(d.names(), std::vector<std::string>{});
+}
+
+// A wait for the keys that fails (the run's descriptor limit lowered to none
+// under it, so that the kernel refuses the wait) ends the run as a failed
+// read does, in the system's words, the terminal given back.
+TEST(VxconfigSaid, AFailedWaitForTheKeysIsSaidInTheSystemsWords) {
+#if VX_SANITIZED
+  GTEST_SKIP() << "a sanitizer's check of a call's dynamic type needs a descriptor";
+#endif
+  ScratchDirectory d;
+  PtySession s(PROGRAM_PATH, options(d));
+  ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+  rlimit none{0, 0};
+  ASSERT_EQ(prlimit(s.pid(), RLIMIT_NOFILE, &none, nullptr), 0);
+  s.type("2");
+  EXPECT_EQ(s.waitExit(), 1);
+  EXPECT_EQ(s.errorOutput(), "vxconfig: cannot read standard input: Invalid argument\n");
+  EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
   EXPECT_EQ(d.names(), std::vector<std::string>{});
 }
 

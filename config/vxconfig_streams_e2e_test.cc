@@ -191,7 +191,7 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
       kill(unread.pid, SIGTERM);
       int errors = dup(unread.output);  // read only once the run has ended
       outcome.status = finish(unread, std::chrono::seconds(5));
-      outcome.bySignal = outcome.status > 128;
+      outcome.bySignal = unread.endedBySignal;
       fcntl(errors, F_SETFL, O_NONBLOCK);
       std::string taken;
       char buffer[4096];

@@ -363,6 +363,13 @@ TEST_F(PosixFileSystemAsNobody, AWorkingDirectoryThatCannotBeOpenedGivesOnlyTheE
               return asNobody([&] { return failureOpening("Permission denied"); });
             }),
             75);
+  chmod(closed.c_str(), 0311);
+  EXPECT_EQ(inChild([&] {
+              if (chdir(closed.c_str()) != 0) return 98;
+              return asNobody([&] { return failureOpening(""); });
+            }),
+            0)
+      << "one that may be entered but not listed is held";
   chmod(closed.c_str(), 0755);
   int status = inChild([&] {
     int lowest = dup(0);
@@ -736,6 +743,42 @@ TEST(HeldWorkingDirectory, EveryDriveIsReachedAsItWasWhenFirstUsed) {
   s.makeDirectory("later");
   EXPECT_EQ(writeWholeFile(disk, "D:\\X", "x"), 0) << "made during the run";
   EXPECT_EQ(s.read("later/X"), "x");
+}
+
+// Drives whose directories share the start of their names, one inside
+// another's: after some are moved, each file is named where its own drive's
+// directory is now.
+TEST(HeldWorkingDirectory, EachDriveIsNamedWhereItsOwnDirectoryIsNow) {
+  ScratchDirectory s;
+  std::string top = std::filesystem::canonical(s.path()).string();
+  const struct {
+    int drive;
+    const char* directory;  // below the scratch directory
+    const char* now;        // where it is after the moves
+  } cases[] = {
+      {2, "a", "a.moved"},
+      {3, "ab", "ab"},
+      {4, "b", "b"},
+      {5, "ab/in", "in.moved"},
+  };
+  DriveMap drives;
+  for (const auto& c : cases) {
+    s.makeDirectory(c.directory);
+    drives.mapped[c.drive] = top + "/" + c.directory;
+  }
+  PosixDisk disk(s.path(), {}, drives);
+  auto dosPath = [](int drive) { return std::string(1, static_cast<char>('A' + drive)) + ":\\X"; };
+  for (const auto& c : cases) EXPECT_EQ(writeWholeFile(disk, dosPath(c.drive), "first"), 0);
+  ASSERT_EQ(rename((top + "/a").c_str(), (top + "/a.moved").c_str()), 0);
+  ASSERT_EQ(rename((top + "/ab/in").c_str(), (top + "/in.moved").c_str()), 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(disk.hostPath(dosPath(c.drive)), top + "/" + c.now + "/X") << c.directory;
+  }
+  DriveMap withMissing = drives;
+  withMissing.mapped[6] = top + "/ax";  // begins as a moved drive's name did
+  DriveFileSystem missing(*disk.host, withMissing);
+  EXPECT_EQ(failureWriting(missing, "G:\\X", "x").explanation,
+            "cannot create G:\\X: the drive's directory " + top + "/ax is not there");
 }
 
 // A drive's directory removed after it was first reached is not there, and
@@ -1218,9 +1261,11 @@ TEST(HomeInPasswd, TheSixthFieldOfTheFirstEntryOfTheUid) {
       "me:x:1000:1000:Me,,,:/home/me:/bin/bash\n"
       "again:x:1000:1000::/home/again:/bin/sh\n"
       "short:x:1001:1001:/home/short\n"
+      "six:x:1002:1002::/home/six\n"           // one field short
       "ten:x:10000:10000::/home/ten:/bin/sh";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
-      {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1, ""},
+      {0, "/root"}, {1000, "/home/me"}, {10000, "/home/ten"}, {100, ""}, {1001, ""}, {1002, ""},
+      {1, ""},
   };
   for (auto [uid, home] : cases) EXPECT_EQ(homeInPasswd(passwd, uid), home) << uid;
   EXPECT_EQ(homeInPasswd("", 0), "");
@@ -1237,12 +1282,10 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
       "dialout:x:20:me\n"
       "short:x\n"
       "again:x:20:\n"
+      "three:x:30\n"   // the fewest fields that name a group
       "last:x:1000:";  // the last line without a line end
   const std::pair<unsigned long, const char*> cases[] = {
-      {0, "root"},
-      {20, "dialout"},
-      {1000, "last"},
-      {7, "7"},
+      {0, "root"}, {20, "dialout"}, {1000, "last"}, {30, "three"}, {7, "7"},
   };
   for (auto [id, name] : cases) EXPECT_EQ(nameInDatabase(group, id), name) << id;
   EXPECT_EQ(nameInDatabase("me:x:1000:1000:Me:/home/me:/bin/sh\n", 1000), "me") << "a user";
@@ -1256,10 +1299,8 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a device another user may not open";
   chmod(dir_.c_str(), 0755);
   scratch_.write("ttyS0", "");
-  scratch_.write("ttyS1", "");
   scratch_.makeDirectory("dir");
   chmod((dir_ + "/ttyS0").c_str(), 0660);
-  chmod((dir_ + "/ttyS1").c_str(), 0666);
   SerialDevice device = lookAtDevice(dir_ + "/ttyS0");
   EXPECT_EQ(device.path, dir_ + "/ttyS0");
   EXPECT_TRUE(device.present);
@@ -1272,14 +1313,29 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
   }
   struct Case {
     const char* name;
-    bool mayOpen;
+    mode_t mode;
+    bool mayOpen;  // by nobody
   };
-  for (Case c : {Case{"ttyS0", false}, Case{"ttyS1", true}}) {
+  const Case cases[] = {
+      {"ttyS0", 0660, false}, {"ttyS1", 0666, true},
+      {"ttyS2", 0662, false},  // written but not read
+      {"ttyS3", 0664, false},  // read but not written
+      {"ttyS4", 07777, true},  // every bit of the mode shown
+  };
+  for (Case c : cases) {
+    std::string path = dir_ + "/" + c.name;
+    scratch_.write(c.name, "");
+    chmod(path.c_str(), c.mode);
     int said = asNobody([&] {
-      SerialDevice seen = lookAtDevice(dir_ + "/" + c.name);
-      return !seen.present ? 1 : seen.mayOpen != c.mayOpen ? 2 : seen.owner != "root" ? 3 : 0;
+      SerialDevice seen = lookAtDevice(path);
+      return !seen.present               ? 1
+             : seen.mayOpen != c.mayOpen ? 2
+             : seen.owner != "root"      ? 3
+             : seen.mode != c.mode       ? 4
+                                         : 0;
     });
-    EXPECT_EQ(said, 0) << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner";
+    EXPECT_EQ(said, 0)
+        << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
   }
 }
 

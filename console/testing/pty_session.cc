@@ -179,6 +179,7 @@ int finish(UnreadRun& run, std::chrono::milliseconds limit) {
   while (std::chrono::steady_clock::now() < deadline) {
     if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
       result = statusOf(status);
+      run.endedBySignal = WIFSIGNALED(status);
       break;
     }
     usleep(5000);

@@ -127,7 +127,8 @@ PipedRun runWithPipes(const std::string& program, const std::string& input,
 // reads. Its standard input is `input`.
 struct UnreadRun {
   pid_t pid;
-  int output;  // the pipe's read end, never read; closed by finish()
+  int output;                  // the pipe's read end, never read; closed by finish()
+  bool endedBySignal = false;  // set by finish()
 };
 UnreadRun startWithUnreadOutput(const std::string& program, const std::string& input,
                                 const PtySession::Options& options);
@@ -139,7 +140,8 @@ UnreadRun startWithFullErrorPipe(const std::string& program, const std::string& 
 // Whether the run's output pipe is full, so that its next write waits.
 bool outputFull(const UnreadRun& run);
 // Waits at most `limit` for the run to end: its exit status, or 128 + the
-// signal that ended it; -1 (after killing it) when it did not end in time.
+// signal that ended it (and endedBySignal set); -1 (after killing it) when
+// it did not end in time.
 int finish(UnreadRun& run, std::chrono::milliseconds limit);
 
 // `text` filled with blanks to `width`: a row as the terminal shows it.
