@@ -184,7 +184,8 @@ TEST(VxconfigPageQuotes, AStaleQuoteIsFound) {
   ASSERT_NE(at, std::string::npos);
   std::string stale = page;
   stale.replace(at, quote.size(), "mounts no drive: its [autoexec] section has no mount lines");
-  int line = static_cast<int>(std::count(page.begin(), page.begin() + at, '\n')) + 1;
+  std::string before = page.substr(0, at);
+  int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
   stale += ".PP\n.RB \\(lq \"vxconfig: \\fIFILE\\fP was never said\" \\(rq\n";
   int added = static_cast<int>(std::count(stale.begin(), stale.end(), '\n'));
   std::vector<std::string> said = linesOfTheRuns();

@@ -192,7 +192,8 @@ inline std::vector<PageQuote> pageQuotes(std::string_view page, const std::strin
     std::string text = quoteText(fontArguments(macro, macroArguments(line.substr(blank + 1))),
                                  macro == "B", between, blankInBold);
     bool named = text.starts_with(program + ": ");
-    bool report = text.starts_with("Error ") && text.size() > 6 && std::isdigit(text[6]);
+    bool report = text.starts_with("Error ") && text.size() > 6 &&
+                  std::isdigit(static_cast<unsigned char>(text[6]));
     if (between || named || report || (macro == "BI" && blankInBold)) {
       quotes.push_back({static_cast<int>(i) + 1, shownQuote(text)});
     }
