@@ -327,18 +327,15 @@ TEST(VxconfigDosboxAsAUser, WhatAPortWillNotDoHereIsSaidAfterTheRun) {
     std::string warning;
   } cases[] = {
       {"serial2=modem listenport:23",
-       first <= 23 ? ""
-                   : "vxconfig: warning: COM2 is a modem in " + conf +
-                         " (line 2) that answers calls on TCP port 23 (as DOSBox reads "
-                         "\"listenport:23\"), which only the administrator may listen on here: "
-                         "DOSBox will answer no call (calls out still work); make its "
-                         "\"listenport:23\" listenport:" +
-                         std::to_string(std::max(first, 5000)) + " (or another from " +
-                         std::to_string(first) + " up) under [serial]\n"},
+       first <= 23
+           ? ""
+           : "vxconfig: warning: COM2 is a modem in " + conf +
+                 " (line 2) that answers calls on TCP port 23 (as DOSBox reads \"listenport:23\"), which only the administrator may listen on here: DOSBox will answer no call (calls out still work); make its \"listenport:23\" listenport:" +
+                 std::to_string(std::max(first, 5000)) + " (or another from " +
+                 std::to_string(first) + " up) under [serial]\n"},
       {"serial2=directserial realport:vx-no-such-port",
        "vxconfig: warning: COM2 is \"realport:vx-no-such-port\" in " + conf +
-           " (line 2), the device /dev/vx-no-such-port, which is not there: DOSBox will reach "
-           "nothing; name one that is there after realport: under [serial]\n"},
+           " (line 2), the device /dev/vx-no-such-port, which is not there: DOSBox will reach nothing; name one that is there after realport: under [serial]\n"},
       {"serial2=directserial realport:null", ""},
       {"serial2=modem listenport:0", ""},
   };

@@ -390,10 +390,11 @@ TEST_F(VxconfigTerminal, TheFilesLandInTheDriveAsItWasThoughItWasSwapped) {
           << said;
     } else {
       EXPECT_NE(said.find("Error 75 "), std::string::npos) << said;
-      EXPECT_NE(said.find(": the symbolic link " + shared +
-                          "/drive was not followed: another user owns it in a sticky directory "
-                          "that anyone may write\n"),
-                std::string::npos)
+      EXPECT_NE(
+          said.find(
+              ": the symbolic link " + shared +
+              "/drive was not followed: another user owns it in a sticky directory that anyone may write\n"),
+          std::string::npos)
           << said;
     }
   }
@@ -517,9 +518,9 @@ TEST_F(VxconfigTerminal, PipedInputThatEndsEarlyChangesNothing) {
   dir_.write("VORTELIX.CFG", "old");
   PipedRun run = runWithPipes(PROGRAM_PATH, "2\nm\n9600\n", options());
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.errorOutput,
-            "vxconfig: the input ended before the last answer, at \"Enter path (including drive) "
-            "to where DOWNLOADS will go to:\"\n");
+  EXPECT_EQ(
+      run.errorOutput,
+      "vxconfig: the input ended before the last answer, at \"Enter path (including drive) to where DOWNLOADS will go to:\"\n");
   EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
   EXPECT_FALSE(dir_.exists("VORTELIX.BAT"));
 }

@@ -99,8 +99,7 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
        "C:\\COMM",
        [](const ScratchDirectory&) {
          return std::string(
-             "cannot create C:\\VORTELIX.BAT: the drive's directory $'/x/\\e]0;title\\a' is not "
-             "there");
+             "cannot create C:\\VORTELIX.BAT: the drive's directory $'/x/\\e]0;title\\a' is not there");
        }},
       {70, [](ScratchDirectory& d) { mkdir((d / "cd").c_str(), 0755); },
        [](ScratchDirectory& d) { return std::vector<std::string>{conf(d, "mount d cd -t cdrom")}; },
@@ -115,8 +114,7 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
        "D:\\COMM",
        [](const ScratchDirectory& d) {
          return "cannot create D:\\VORTELIX.BAT: drive D: (" + d / "disk.img" +
-                ") is a disk image, which only DOSBox writes; drive D is \"disk.img\" from line "
-                "2 of " +
+                ") is a disk image, which only DOSBox writes; drive D is \"disk.img\" from line 2 of " +
                 d / "dosbox.conf" + " (from VORTELIX_DOSBOX_CONF)";
        }},
       {71, [](ScratchDirectory& d) { mkfifo((d / "VORTELIX.CFG").c_str(), 0644); }, none,
@@ -145,8 +143,7 @@ TEST(VxconfigSaid, EveryFailureIsExplainedOnAPipeAndOnTheRowBelowTheReport) {
       {6, nothing, none, "C:\\COMM",
        [](const ScratchDirectory&) {
          return std::string(
-             "the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may only support "
-             "COM1 and COM2):\" is a number too large to be held");
+             "the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may only support COM1 and COM2):\" is a number too large to be held");
        },
        "1E39"},
   };
@@ -229,8 +226,7 @@ TEST(VxconfigSaid, ALinkPlantedByAnotherUserIsNotFollowed) {
     std::string explanation = "cannot create VORTELIX.CFG (" + link + "): the symbolic link ";
     explanation += link;
     explanation +=
-        " was not followed: another user owns it in a sticky directory that anyone may "
-        "write";
+        " was not followed: another user owns it in a sticky directory that anyone may write";
     PtySession::Options o = options(d);
     if (!terminal) {
       PipedRun run = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), o);
@@ -329,11 +325,10 @@ TEST(VxconfigScripted, RefusedAnswersAreNamedWithTheirQuestionAndTheFilesStillRi
   std::string input = "9\n2\nx \nm\n" + answers("C:\\COMM").substr(4);
   PipedRun run = runWithPipes(PROGRAM_PATH, input, options(d));
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.errorOutput,
-            "vxconfig: the answer \"9\" is refused by \"Enter COM port [1-4] (Some protocols may "
-            "only support COM1 and COM2):\", which is asked again\n"
-            "vxconfig: the answer \"x \" is refused by \"Enter Communications Mode (M)ODEM or "
-            "(D)DIRECT:\", which is asked again\n");
+  EXPECT_EQ(
+      run.errorOutput,
+      "vxconfig: the answer \"9\" is refused by \"Enter COM port [1-4] (Some protocols may only support COM1 and COM2):\", which is asked again\n"
+      "vxconfig: the answer \"x \" is refused by \"Enter Communications Mode (M)ODEM or (D)DIRECT:\", which is asked again\n");
   PipedRun again = runWithPipes(PROGRAM_PATH, answers("C:\\COMM"), options(d, {}));
   EXPECT_EQ(again.errorOutput, "");
   std::optional<std::string> config = DosFiles(d.path()).read("VORTELIX.CFG");

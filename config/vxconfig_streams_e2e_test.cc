@@ -210,10 +210,8 @@ Outcome run(const StreamCase& c, const ScratchDirectory& dir, const ScratchDirec
 
 TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
   std::string failed =
-      "vxconfig: Error 76 at pgm-ctr: <config/startup_batch.cc>: cannot create "
-      "\\C\\VORTELIX.BAT ({dir}/C/VORTELIX.BAT): there is no directory {dir}/C\n"
-      "vxconfig: VORTELIX.CFG was written to {dir}/VORTELIX.CFG, but "
-      "\\C\\VORTELIX.BAT was not\n";
+      "vxconfig: Error 76 at pgm-ctr: <config/startup_batch.cc>: cannot create \\C\\VORTELIX.BAT ({dir}/C/VORTELIX.BAT): there is no directory {dir}/C\n"
+      "vxconfig: VORTELIX.CFG was written to {dir}/VORTELIX.CFG, but \\C\\VORTELIX.BAT was not\n";
   std::string refusal = "vxconfig: the answer \"9\" is refused by " + std::string(kComQuestion) +
                         ", which is asked again\n";
   std::string fullOutput = "vxconfig: cannot write standard output: No space left on device\n";
@@ -333,9 +331,9 @@ TEST(VxconfigStreams, EachWayARunMeetsItsStreamsAndEnds) {
        .keys = "9\n2\nm\n",
        .status = 1,
        .outputTail = "Enter actual modem speed: \n",
-       .errorOutput = refusal +
-                      "vxconfig: the input ended before the last answer, at \"Enter actual modem "
-                      "speed:\"\n"},
+       .errorOutput =
+           refusal +
+           "vxconfig: the input ended before the last answer, at \"Enter actual modem speed:\"\n"},
       {.name = "the log ends at a break",
        .streams = Streams::kKeysOnTerminal,
        .keys = "2\rm\r96\x03",

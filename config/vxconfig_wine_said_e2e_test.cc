@@ -59,9 +59,8 @@ TEST_F(VxconfigUnderWineSays, AFileThatCannotBeCreatedIsNamedWithTheSystemsMessa
 TEST_F(VxconfigUnderWineSays, ANumberTooLargeNamesTheQuestion) {
   std::string line = firstErrorLine("1E39\n");
   EXPECT_EQ(line.rfind("vxconfig: Error 6 at pgm-ctr: ", 0), 0u) << line;
-  EXPECT_TRUE(
-      line.ends_with(": the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may "
-                     "only support COM1 and COM2):\" is a number too large to be held"))
+  EXPECT_TRUE(line.ends_with(
+      ": the answer \"1E39\" to \"Enter COM port [1-4] (Some protocols may only support COM1 and COM2):\" is a number too large to be held"))
       << line;
 }
 

@@ -53,8 +53,8 @@ TEST(HandleCommandLine, AsGnuToolsParseIt) {
       {{"--=x"},
        kExitUsage,
        "",
-       tryHelp("option '--=x' is ambiguous; possibilities: '--answers' '--dosbox' '--help' "
-               "'--verbose' '--version'")},
+       tryHelp(
+           "option '--=x' is ambiguous; possibilities: '--answers' '--dosbox' '--help' '--verbose' '--version'")},
       {{"--ver"},
        kExitUsage,
        "",

@@ -386,8 +386,7 @@ TEST(DriveFileSystemOnRealDrives, UnmappedDrivesAreTheHostsOwnAndNamesAreLeftAsG
 // refusal says so there, and only there, with how to name another folder.
 TEST(DriveFileSystemOnRealDrives, AccessDeniedInADrivesRootSaysHowToNameAnotherFolder) {
   auto hintFor = [](char letter) {
-    return "the test's fault; on Windows only a program run as administrator may create files "
-           "in a drive's root: name a folder of your own for drive " +
+    return "the test's fault; on Windows only a program run as administrator may create files in a drive's root: name a folder of your own for drive " +
            std::string(1, letter) + " with VORTELIX_DRIVE_" + letter;
   };
   const std::string hint = hintFor('C');

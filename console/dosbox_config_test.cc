@@ -195,8 +195,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
                        " (or directserial realport:...) under [serial]";
     if (line == 0) {
       return "COM" + n + " is not set in " + f + ", so DOSBox makes it \"" + type +
-             "\" (unless a configuration read before it sets it): VORTELIX will reach nothing "
-             "there; add " +
+             "\" (unless a configuration read before it sets it): VORTELIX will reach nothing there; add " +
              fits;
     }
     return "COM" + n + " is \"" + type + "\" in " + f + " (line " + std::to_string(line) +
@@ -205,8 +204,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
   auto refused = [&](const char* word, int line, int port, const char* type) {
     return "\"" + std::string(word) + "\" in " + f + " (line " + std::to_string(line) +
            ") is not a type DOSBox takes for serial" + std::to_string(port) +
-           " under [serial] (disabled, dummy, modem, nullmodem or directserial, in lower case): "
-           "the port is its default, \"" +
+           " under [serial] (disabled, dummy, modem, nullmodem or directserial, in lower case): the port is its default, \"" +
            type + "\"";
   };
   const char* eachType =
@@ -230,14 +228,12 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
        2,
        false,
        {"COM2 is a modem in " + f +
-        " (line 3), not a null-modem cable; DIRECT usually wants serial2=nullmodem port:5000 under "
-        "[serial]"}},
+        " (line 3), not a null-modem cable; DIRECT usually wants serial2=nullmodem port:5000 under [serial]"}},
       {eachType,
        3,
        true,
        {"COM3 is a null-modem cable in " + f +
-        " (line 4), not a modem; MODEM usually wants serial3=modem listenport:5000 under "
-        "[serial]"}},
+        " (line 4), not a modem; MODEM usually wants serial3=modem listenport:5000 under [serial]"}},
       {eachType, 3, false, {}},
       {eachType, 4, true, {}},
       {eachType, 4, false, {}},
@@ -254,8 +250,7 @@ TEST(SerialPortWarnings, WhatEachTypeSaysOfEachAnswer) {
        2,
        true,
        {"COM2 is a null-modem cable in " + f +
-        " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under "
-        "[serial]"}},
+        " (line 2), not a modem; MODEM usually wants serial2=modem listenport:5000 under [serial]"}},
       {keysInAnyCase, 4, true, {nothing(3, 4, "dummy", true)}},
       {setsNothing, 2, true, {nothing(0, 2, "dummy", true)}},
   };
@@ -281,11 +276,9 @@ TEST(SerialPortWarnings, WhatThePortWillNotDoHereFollowsWhatIsSaidOfItsType) {
   std::vector<std::string> direct = serialPortWarnings(mounts, 2, false, host);
   ASSERT_EQ(direct.size(), 2u);
   EXPECT_EQ(direct[0].rfind("\"Modem\" in /c.conf (line 2) is not a type", 0), 0u) << direct[0];
-  EXPECT_EQ(direct[1],
-            "COM2 is a null-modem cable in /c.conf (line 3) that waits for a call on TCP port 1500 "
-            "(as DOSBox reads \"port:1500\"), which only the administrator may listen on here: "
-            "DOSBox will not listen, and says nothing; make its \"port:1500\" port:8000 (or "
-            "another from 8000 up) under [serial]");
+  EXPECT_EQ(
+      direct[1],
+      "COM2 is a null-modem cable in /c.conf (line 3) that waits for a call on TCP port 1500 (as DOSBox reads \"port:1500\"), which only the administrator may listen on here: DOSBox will not listen, and says nothing; make its \"port:1500\" port:8000 (or another from 8000 up) under [serial]");
   std::vector<std::string> modem = serialPortWarnings(mounts, 2, true, host);
   ASSERT_EQ(modem.size(), 2u);
   EXPECT_EQ(modem[1].rfind("COM2 is a null-modem cable in /c.conf (line 3), not a modem;", 0), 0u)
@@ -302,11 +295,9 @@ TEST(SerialPortWarnings, AWordDosboxDoesNotTakeIsShownSafely) {
   EXPECT_EQ(
       warnings[0].rfind("\"$'\\e]0;x\\a'\" in /c.conf (from VORTELIX_DOSBOX_CONF) (line 2)", 0), 0u)
       << warnings[0];
-  EXPECT_EQ(warnings[1],
-            "COM4 is not set in /c.conf (from VORTELIX_DOSBOX_CONF), so DOSBox makes it "
-            "\"disabled\" (unless a configuration read before it sets it): VORTELIX will reach "
-            "nothing there; add serial4=nullmodem port:5000 (or directserial realport:...) under "
-            "[serial]");
+  EXPECT_EQ(
+      warnings[1],
+      "COM4 is not set in /c.conf (from VORTELIX_DOSBOX_CONF), so DOSBox makes it \"disabled\" (unless a configuration read before it sets it): VORTELIX will reach nothing there; add serial4=nullmodem port:5000 (or directserial realport:...) under [serial]");
 }
 
 }  // namespace

@@ -42,12 +42,12 @@ TEST(DriveMap, RefusalsOfProtectedDrivesAndImages) {
   EXPECT_EQ(drives.refusal(3), kDriveNotReady);
   EXPECT_FALSE(drives.refusal(2)) << "an unmapped drive refuses nothing";
   EXPECT_FALSE(drives.refusal(-1));
-  EXPECT_EQ(drives.refusalReason(0),
-            "drive A: (/floppy) is mounted read-only; drive A is \"/floppy\" from line 2 of "
-            "/c.conf (from VORTELIX_DOSBOX_CONF)");
-  EXPECT_EQ(drives.refusalReason(3),
-            "drive D: (/disk.img) is a disk image, which only DOSBox writes; drive D is "
-            "\"disk.img\" from line 7 of /c.conf (from VORTELIX_DOSBOX_CONF)");
+  EXPECT_EQ(
+      drives.refusalReason(0),
+      "drive A: (/floppy) is mounted read-only; drive A is \"/floppy\" from line 2 of /c.conf (from VORTELIX_DOSBOX_CONF)");
+  EXPECT_EQ(
+      drives.refusalReason(3),
+      "drive D: (/disk.img) is a disk image, which only DOSBox writes; drive D is \"disk.img\" from line 7 of /c.conf (from VORTELIX_DOSBOX_CONF)");
 }
 
 // What DOSBox makes of a directory written as a shell would take it.

@@ -189,20 +189,16 @@ TEST_F(RunMainTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
   };
   const Case cases[] = {
       {nullptr, true,
-       "prog: cannot read the DOSBox configuration /d.conf (from VORTELIX_DOSBOX_CONF): No such "
-       "file or directory\n",
+       "prog: cannot read the DOSBox configuration /d.conf (from VORTELIX_DOSBOX_CONF): No such file or directory\n",
        kExitUsage},
       {"[autoexec]\n\nmount 1 /x\n", true,
-       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter (in the "
-       "file VORTELIX_DOSBOX_CONF names)\n",
+       "prog: /d.conf:3: cannot understand this mount line: the drive is not a letter (in the file VORTELIX_DOSBOX_CONF names)\n",
        kExitUsage},
       {"[autoexec]\nmount c /elsewhere\n", true,
-       "prog: warning: /memory/OUT is in no directory that /d.conf (from VORTELIX_DOSBOX_CONF) "
-       "mounts: DOSBox will not see it there\n",
+       "prog: warning: /memory/OUT is in no directory that /d.conf (from VORTELIX_DOSBOX_CONF) mounts: DOSBox will not see it there\n",
        kExitCompleted},
       {"[autoexec]\nmount c /elsewhere\n", false,
-       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see "
-       "it there\n",
+       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see it there\n",
        kExitCompleted},
   };
   for (const Case& c : cases) {
@@ -274,8 +270,7 @@ TEST_F(RunMainTest, PathsAndArgumentsWithControlsAreShownInTheQuotedForm) {
        "prog: $'/d\\a.conf':2: cannot understand this mount line: the directory is empty\n"},
       {{"--dosbox=/d\a.conf"},
        "[autoexec]\nmount c /elsewhere\n",
-       "prog: warning: /memory/OUT is in no directory that $'/d\\a.conf' mounts: DOSBox will not "
-       "see it there\n"},
+       "prog: warning: /memory/OUT is in no directory that $'/d\\a.conf' mounts: DOSBox will not see it there\n"},
   };
   for (const Case& c : cases) {
     MemoryHost fresh;
@@ -298,9 +293,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
   const std::string in = " in /d.conf (line 2)";
   const std::string nullModemOn23 =
       at + "a null-modem cable" + in +
-      " that waits for a call on TCP port 23, which only the administrator may listen on here: "
-      "DOSBox will not listen, and says nothing; add port:5000 (or another from 1024 up) to "
-      "serial2 under [serial]";
+      " that waits for a call on TCP port 23, which only the administrator may listen on here: DOSBox will not listen, and says nothing; add port:5000 (or another from 1024 up) to serial2 under [serial]";
   auto device = [&](const char* realPort, const char* path, const std::string& rest) {
     return at + "\"realport:" + realPort + "\"" + in + ", the device " + path + ", which " + rest;
   };
@@ -314,14 +307,10 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
       {"serial2=nullmodem", "DIRECT", false, nullModemOn23},
       {"serial2=nullmodem port:80", "DIRECT", false,
        at + "a null-modem cable" + in +
-           " that waits for a call on TCP port 80 (as DOSBox reads \"port:80\"), which only the "
-           "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
-           "\"port:80\" port:5000 (or another from 1024 up) under [serial]"},
+           " that waits for a call on TCP port 80 (as DOSBox reads \"port:80\"), which only the administrator may listen on here: DOSBox will not listen, and says nothing; make its \"port:80\" port:5000 (or another from 1024 up) under [serial]"},
       {"serial2=nullmodem port:abc", "DIRECT", false,
        at + "a null-modem cable" + in +
-           " that waits for a call on TCP port 23 (as DOSBox reads \"port:abc\"), which only the "
-           "administrator may listen on here: DOSBox will not listen, and says nothing; make its "
-           "\"port:abc\" port:5000 (or another from 1024 up) under [serial]"},
+           " that waits for a call on TCP port 23 (as DOSBox reads \"port:abc\"), which only the administrator may listen on here: DOSBox will not listen, and says nothing; make its \"port:abc\" port:5000 (or another from 1024 up) under [serial]"},
       {"serial2=nullmodem port:5000", "DIRECT", false, ""},
       {"serial2=nullmodem port:1024", "DIRECT", false, ""},
       {"serial2=nullmodem", "DIRECT", true, ""},
@@ -329,44 +318,36 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
       {"serial2=nullmodem inhsocket:1", "DIRECT", false, ""},
       {"serial2=modem listenport:23", "MODEM", false,
        at + "a modem" + in +
-           " that answers calls on TCP port 23 (as DOSBox reads \"listenport:23\"), which only "
-           "the administrator may listen on here: DOSBox will answer no call (calls out still "
-           "work); make its \"listenport:23\" listenport:5000 (or another from 1024 up) under "
-           "[serial]"},
+           " that answers calls on TCP port 23 (as DOSBox reads \"listenport:23\"), which only the administrator may listen on here: DOSBox will answer no call (calls out still work); make its \"listenport:23\" listenport:5000 (or another from 1024 up) under [serial]"},
       {"serial2=modem listenport:5000", "MODEM", false, ""},
       {"serial2=modem listenport:0", "MODEM", false, ""},
       {"serial2=modem", "MODEM", false, ""},
       {"serial2=directserial", "MODEM", false,
        at + "a direct serial port" + in +
-           " that names no device: DOSBox will open none, and says nothing; add realport: and "
-           "the host's serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under "
-           "[serial]"},
+           " that names no device: DOSBox will open none, and says nothing; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under [serial]"},
       {"serial2=directserial realport:", "DIRECT", false,
        at + "a direct serial port" + in +
-           " whose realport: names no device: DOSBox will open none; add realport: and the host's "
-           "serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under [serial]"},
+           " whose realport: names no device: DOSBox will open none; add realport: and the host's serial device (ttyS0 for /dev/ttyS0, COM1 on Windows) to serial2 under [serial]"},
       {"serial2=directserial realport:ttyS9", "DIRECT", false,
-       device("ttyS9", "/dev/ttyS9",
-              "is not there: DOSBox will reach nothing; name one that is there after realport: "
-              "under [serial]")},
+       device(
+           "ttyS9", "/dev/ttyS9",
+           "is not there: DOSBox will reach nothing; name one that is there after realport: under [serial]")},
       {"serial2=directserial realport:/dev/ttyS0", "DIRECT", true,
-       device("/dev/ttyS0", "/dev//dev/ttyS0",
-              "is not there: DOSBox puts /dev/ in front of the name; make it \"realport:ttyS0\" "
-              "under [serial]")},
+       device(
+           "/dev/ttyS0", "/dev//dev/ttyS0",
+           "is not there: DOSBox puts /dev/ in front of the name; make it \"realport:ttyS0\" under [serial]")},
       {"serial2=directserial realport:ttyS0", "DIRECT", false,
-       device("ttyS0", "/dev/ttyS0",
-              "this user may not open (owner root, group dialout, mode 0660): DOSBox will reach "
-              "nothing; the members of group dialout may open it (joining a group takes effect "
-              "at the next login)")},
+       device(
+           "ttyS0", "/dev/ttyS0",
+           "this user may not open (owner root, group dialout, mode 0660): DOSBox will reach nothing; the members of group dialout may open it (joining a group takes effect at the next login)")},
       {"serial2=directserial realport:ttyS1", "MODEM", false,
-       device("ttyS1", "/dev/ttyS1",
-              "this user may not open (owner root, group root, mode 0600): DOSBox will reach "
-              "nothing; only its owner, root, may open it")},
+       device(
+           "ttyS1", "/dev/ttyS1",
+           "this user may not open (owner root, group root, mode 0600): DOSBox will reach nothing; only its owner, root, may open it")},
       {"serial2=directserial realport:ttyS3", "DIRECT", false,
-       device("ttyS3", "/dev/ttyS3",
-              "this user may not open (owner root, group dialout, mode 0661): DOSBox will reach "
-              "nothing; the members of group dialout may open it (joining a group takes effect "
-              "at the next login)")},
+       device(
+           "ttyS3", "/dev/ttyS3",
+           "this user may not open (owner root, group dialout, mode 0661): DOSBox will reach nothing; the members of group dialout may open it (joining a group takes effect at the next login)")},
       {"serial2=directserial realport:ttyUSB0", "DIRECT", false, ""},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,107 @@
+// Every message that quildrop's manual page (as this build made it) quotes
+// is one quildrop prints: each quote is held against the lines of whole runs
+// on the in-memory host, set up as the page describes them, and a quote that
+// no run prints fails, named by its line. The runs hold no copy of the words
+// they are to print.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/testing/document_blocks.h"
+#include "console/testing/page_quotes.h"
+#include "generated/doc/quildrop_help.h"
+#include "uplist/upload_list.h"
+
+namespace vx {
+namespace {
+
+constexpr ProgramInfo kQuildrop = {"quildrop", kProgramUsage, "BATCHFLE", answersForListFile};
+const char* const kConf = "/memory/dosbox.conf";
+const char* const kOneName = "1\nC:\\UP\\A.ZIP\ny\n";
+
+struct QuotedRun {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string input;
+  std::function<void(RecordingHost&)> setUp;
+};
+
+std::vector<QuotedRun> quotedRuns() {
+#ifdef _WIN32
+  const std::string mountedDirectory = "'C:\\dos'";
+#else
+  const std::string mountedDirectory = "'~/dos'";
+#endif
+  return {
+      {"an unknown option", {"--bogus"}, "", nullptr},
+      {"the input ends early", {}, "2\nC:\\UP\\A.ZIP\n", nullptr},
+      {"no mount line in [autoexec]",
+       {"--dosbox", kConf},
+       kOneName,
+       [](RecordingHost& host) { host.readable[kConf] = "[autoexec]\nc:\n"; }},
+      {"the working directory on a write-protected drive of a mount line with single quotes",
+       {"--dosbox", kConf},
+       kOneName,
+       [mountedDirectory](RecordingHost& host) {
+         // The quotes are part of the directory's name.
+         host.readable[kConf] = "[autoexec]\n# drive C\nmount c " + mountedDirectory + " -ro\n";
+         host.files.working = "/memory/" + mountedDirectory;
+         host.files.directories = {host.files.working};
+       }},
+      {"the list cannot be created",
+       {},
+       kOneName,
+       [](RecordingHost& host) {
+         host.files.fault = MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kCreate, 1,
+                                                        kPathNotFound};
+       }},
+      {"the disk is full", {}, kOneName, [](RecordingHost& host) { host.files.spaceLeft = 0; }},
+      {"a new file left behind",
+       {},
+       kOneName,
+       [](RecordingHost& host) {
+         host.files.fault =
+             MemoryHostFileSystem::Fault{MemoryHostFileSystem::Operation::kClose, 1, kWriteFault};
+         host.files.leftBehind = {"/memory/.BATCHFLE.k3x9q0ab"};
+       }},
+      {"standard output refuses a write",
+       {},
+       kOneName,
+       [](RecordingHost& host) {
+         host.failedStream = StreamFailure{"standard output", std::strerror(ENOSPC)};
+       }},
+  };
+}
+
+// The lines that the runs print, all together.
+std::vector<std::string> linesOfTheRuns() {
+  std::vector<std::string> said;
+  for (const QuotedRun& run : quotedRuns()) {
+    RecordingHost host;
+    host.files.everyDirectory = true;
+    if (run.setUp) run.setUp(host);
+    host.input.then(run.input);
+    std::vector<std::string> lines =
+        linesSaid(host, kQuildrop, runUploadListDialogue, run.arguments);
+    said.insert(said.end(), lines.begin(), lines.end());
+  }
+  return said;
+}
+
+TEST(QuildropPageQuotes, EveryQuotedMessageIsOneARunPrints) {
+  std::string page = fileText(MANUAL_PAGE);
+  ASSERT_NE(page, "") << MANUAL_PAGE;
+  std::vector<PageQuote> quotes = pageQuotes(page, "quildrop");
+  EXPECT_GE(quotes.size(), 5u) << "the page's quotes are not found";
+  std::vector<std::string> said = linesOfTheRuns();
+  for (const std::string& unsaid : unsaidQuotes("quildrop.1", page, "quildrop", said)) {
+    ADD_FAILURE() << unsaid;
+  }
+}
+
+}  // namespace
+}  // namespace vx
