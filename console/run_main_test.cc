@@ -383,7 +383,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
     fresh.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, false, "root", "root", 0600};
     fresh.devices["ttyS3"] = SerialDevice{"/dev/ttyS3", true, false, "root", "dialout", 0661};
     fresh.devices["ttyUSB0"] = SerialDevice{"/dev/ttyUSB0", true, true, "root", "dialout", 0660};
-    fresh.devices["/dev/ttyS8"] = SerialDevice{"/dev/ttyS8", false};
+    fresh.devices["/dev/ttyS8"] = SerialDevice{"/dev/ttyS8", false, true, "", "", 0};
     fresh.input.then(std::string(c.answer) + "\n");
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
     EXPECT_EQ(runMain(fresh, kInfo, lineOnCom2, 2, argv), kExitCompleted) << c.line;
