@@ -44,6 +44,7 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       "mount o /o -t\n"
       "@\n"
       "imgmount a floppy.img\n"
+      "imgmount p\n"
       "c:\n"
       "cd \\comm\n"
       "mount\n");
@@ -66,6 +67,7 @@ TEST(ReadDosboxMounts, MountLinesOfTheAutoexecSection) {
       {13, "/conf/-", MountKind::kDirectory},
       {14, "/o", MountKind::kDirectory},
       {0, "/conf/floppy.img", MountKind::kImage},
+      {15, "/conf/", MountKind::kImage},  // no image named: still a drive only DOSBox writes
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(mounts.drives[c.drive]) << c.directory;

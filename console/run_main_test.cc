@@ -336,6 +336,11 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
        device(
            "/dev/ttyS0", "/dev//dev/ttyS0",
            "is not there: DOSBox puts /dev/ in front of the name; make it \"realport:ttyS0\" under [serial]")},
+      // On a host that opens the name as written, as Windows does, no /dev/ is put in front.
+      {"serial2=directserial realport:/dev/ttyS8", "DIRECT", false,
+       device(
+           "/dev/ttyS8", "/dev/ttyS8",
+           "is not there: DOSBox will reach nothing; name one that is there after realport: under [serial]")},
       {"serial2=directserial realport:ttyS0", "DIRECT", false,
        device(
            "ttyS0", "/dev/ttyS0",
@@ -359,6 +364,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
     fresh.devices["ttyS1"] = SerialDevice{"/dev/ttyS1", true, false, "root", "root", 0600};
     fresh.devices["ttyS3"] = SerialDevice{"/dev/ttyS3", true, false, "root", "dialout", 0661};
     fresh.devices["ttyUSB0"] = SerialDevice{"/dev/ttyUSB0", true, true, "root", "dialout", 0660};
+    fresh.devices["/dev/ttyS8"] = SerialDevice{"/dev/ttyS8", false, true, "", "", 0};
     fresh.input.then(std::string(c.answer) + "\n");
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
     EXPECT_EQ(runMain(fresh, kInfo, lineOnCom2, 2, argv), kExitCompleted) << c.line;

@@ -334,11 +334,12 @@ TEST_F(PosixFileSystemAsNobody, ADirectoryThatCannotBeListedIsStillSearched) {
     EXPECT_EQ(asNobody([&] { return writeWhole(c.dosPath, "new"); }), c.failure) << c.dosPath;
   }
   EXPECT_EQ(scratch_.read("pub/SUB/X"), "new");
+  const std::string expected = "cannot create PUB\\OTHER\\Y (" + dir_ +
+                               "/pub/OTHER/Y): cannot list " + dir_ + "/pub: Permission denied";
   int said = asNobody([&] {
-    std::string reason = failureWriting(disk_, "PUB\\OTHER\\Y", "new").explanation;
-    return reason.ends_with(": cannot list " + dir_ + "/pub: Permission denied") ? 0 : 1;
+    return failureWriting(disk_, "PUB\\OTHER\\Y", "new").explanation == expected ? 0 : 1;
   });
-  EXPECT_EQ(said, 0) << "the reason names the directory that could not be listed";
+  EXPECT_EQ(said, 0) << "the file named where it is, and the directory that could not be listed";
 }
 
 // A working directory that cannot be opened gives no file system at all,
@@ -688,15 +689,18 @@ TEST(HeldWorkingDirectory, EveryDriveIsReachedAsItWasWhenFirstUsed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant links as another user";
   struct Case {
     const char* what;
-    const char* drive;  // C:, below the shared directory unless relative
+    const char* drive;  // its directory, below the shared one unless relative
     const char* work;   // the working directory, below the shared one
     bool usedBefore;    // a file written on C: before the swap
     const char* dosPath;
     const char* landed;  // below the shared directory, or nothing when refused
+    char letter = 'C';   // the drive's letter
   };
   const Case cases[] = {
       {"the current drive, absolute", "/drive", "drive/COMM", false, "C:\\VORTELIX.BAT",
        "drive.moved/VORTELIX.BAT"},
+      {"the current drive, A", "/drive", "drive/COMM", false, "A:\\VORTELIX.BAT",
+       "drive.moved/VORTELIX.BAT", 'A'},
       {"the current directory on it", "/drive", "drive/COMM", false, "VORTELIX.CFG",
        "drive.moved/COMM/VORTELIX.CFG"},
       {"the current drive, \".\"", ".", "drive", false, "\\VORTELIX.BAT",
@@ -719,7 +723,7 @@ TEST(HeldWorkingDirectory, EveryDriveIsReachedAsItWasWhenFirstUsed) {
     s.makeDirectory("elsewhere");
     ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
     DriveMap drives;
-    drives.mapped[2] = c.drive[0] == '/' ? shared + c.drive : c.drive;
+    drives.mapped[c.letter - 'A'] = c.drive[0] == '/' ? shared + c.drive : c.drive;
     PosixDisk disk(shared + "/" + c.work, {}, drives);
     if (c.usedBefore) {
       EXPECT_EQ(writeWholeFile(disk, "C:\\FIRST", "first"), 0);
