@@ -354,6 +354,7 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
            "ttyS3", "/dev/ttyS3",
            "this user may not open (owner root, group dialout, mode 0661): DOSBox will reach nothing; the members of group dialout may open it (joining a group takes effect at the next login)")},
       {"serial2=directserial realport:ttyUSB0", "DIRECT", false, ""},
+      {"serial2=directserial realport:COM3", "DIRECT", false, ""},
   };
   for (const Case& c : cases) {
     MemoryHost fresh;
@@ -365,6 +366,9 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
     fresh.devices["ttyS3"] = SerialDevice{"/dev/ttyS3", true, false, "root", "dialout", 0661};
     fresh.devices["ttyUSB0"] = SerialDevice{"/dev/ttyUSB0", true, true, "root", "dialout", 0660};
     fresh.devices["/dev/ttyS8"] = SerialDevice{"/dev/ttyS8", false, true, "", "", 0};
+    // As a host that cannot tell without opening it gives a device that is there.
+    fresh.devices["COM3"].path = "COM3";
+    fresh.devices["COM3"].present = true;
     fresh.input.then(std::string(c.answer) + "\n");
     const char* argv[] = {"prog", "--dosbox=/d.conf"};
     EXPECT_EQ(runMain(fresh, kInfo, lineOnCom2, 2, argv), kExitCompleted) << c.line;
@@ -372,6 +376,17 @@ TEST_F(RunMainTest, WhatTheSerialPortWillNotDoOnThisHostIsSaidAfterTheRun) {
     EXPECT_EQ(fresh.error, c.warning.empty() ? "" : "prog: warning: " + c.warning + "\n")
         << c.line << (c.administrator ? " as the administrator" : "");
   }
+}
+
+// A host that names no erase character of its own leaves every printable
+// character to the answer, and a stray byte that is no character erases nothing.
+TEST_F(RunMainTest, WithoutTheHostsEraseCharacterOnlyBackspaceErases) {
+  host.input.then(
+      std::string("a~b\x80"
+                  "c\x7f"
+                  "d\n"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(host.files.files["/memory/OUT"], "a~bd");
 }
 
 TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
