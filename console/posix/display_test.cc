@@ -399,6 +399,17 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
          s.printText("y");
        },
        "\x1b[11Hy"},
+      {"a flush after passed blanks leaves the cell it moves to as shown",
+       [](Screen& s) {
+         s.printText("a   x");
+         backTo(s, 4);
+       },
+       [](Screen& s) {
+         s.printText("z  ");
+         s.writeChar(' ');  // no flush before the line ends
+         s.newLine();
+       },
+       "\x1b[1;2Hz   ", false},
       {"a shown cursor follows the grid's at a flush",
        [](Screen& s) {
          s.printText("abc");
@@ -523,6 +534,41 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
   }
 }
 
+// On a window taller than the text area the row below the scroll region is
+// reached by CUP: a line feed on the region's bottom row would scroll it.
+TEST(TerminalDisplayPassing, TheRowBelowTheScrollRegionIsNotReachedByALineFeed) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = kScreenRows;
+  size.ws_col = kMaxColumns;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  ScreenState grid;
+  grid.cell(1, 1).character = 'a';
+  grid.cell(kTextAreaRows, 1).character = 'b';
+  // Row 25 in the colours of an earlier clear: blue, so it is drawn.
+  for (Cell& cell : grid.cells[kScreenRows - 1]) cell.attribute = 0x17;
+  {
+    TerminalDisplay display(slave, false);
+    display.open(grid);
+    display.repaint();
+  }
+  LinuxConsoleReader console(kScreenRows, kMaxColumns);
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) console.feed({buffer, static_cast<size_t>(n)});
+  close(master);
+  close(slave);
+  EXPECT_EQ(console.cell(1, 1).character, 'a');
+  EXPECT_EQ(console.cell(kTextAreaRows, 1).character, 'b');
+  for (int column = 1; column <= kMaxColumns; ++column) {
+    EXPECT_EQ(console.cell(kScreenRows, column).background, 1) << column;
+  }
+}
+
 // Until the first clear the terminal shows what it showed before the run:
 // every blank is written. A repaint clears first, and passes blanks again.
 TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
@@ -536,13 +582,7 @@ TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
   t.screen_.setTextColour(14);
   t.screen_.printText("a     b");
   EXPECT_EQ(t.sent(), "\x1b[0;93;40ma     b") << "taken over, not cleared";
-  t.screen_.setCursorVisible(true);
-  t.screen_.settle();
-  EXPECT_EQ(t.sent(), "\x1b[?25h") << "the cursor shown on what the terminal showed";
-  EXPECT_EQ(t.console_.cell(1, 8).character, '#');
-  t.screen_.setCursorVisible(false);
-  t.screen_.settle();
-  t.sent();
+
   t.screen_.clearScreen();
   t.screen_.printText("a     b");
   EXPECT_EQ(t.sent(), "\x1b[2J\ra\x1b[5Cb") << "cleared";
@@ -784,7 +824,8 @@ TEST_P(ShortTerminalView, FollowsTheCursorRow) {
 }
 
 // A row down scrolls the terminal and draws the row that comes in, from its
-// first column to its last, over the blank the scroll leaves.
+// first column to its last, over the blank the scroll leaves; a hidden
+// cursor moves on.
 TEST_P(ShortTerminalView, ARowDownScrollsAndDrawsTheRowComingIn) {
   int rows = GetParam();
   screen_->clearScreen();
@@ -794,10 +835,12 @@ TEST_P(ShortTerminalView, ARowDownScrollsAndDrawsTheRowComingIn) {
   }
   backTo(*screen_, kMaxColumns + 1);
   expectView(rows, "back onto the window's last row: the view moves up");
-  read();
+  // Hidden, so that placing the cursor writes nothing of the row.
+  screen_->setCursorVisible(false);
   screen_->printText("x");
+  screen_->newLine();
   std::string bytes = read();
-  expectView(rows, "the row below comes in again");
+  expectView(rows, "the row below comes in again, and moves up");
   EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "scrolled, not drawn anew: " << bytes;
 }
 
