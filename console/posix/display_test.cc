@@ -221,7 +221,7 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
   struct Case {
     const char* name;
     Steps before, step;
-    const char* bytes;  // what the step sends
+    const char* bytes;         // what the step sends
     bool cursorPlaced = true;  // as expectShowsGrid's
   } cases[] = {
       {"five passed on the row: CUF", [](Screen&) {},
@@ -559,7 +559,8 @@ TEST(TerminalDisplayPassing, TheRowBelowTheScrollRegionIsNotReachedByALineFeed) 
   }
   LinuxConsoleReader console(kScreenRows, kMaxColumns);
   char buffer[4096];
-  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) console.feed({buffer, static_cast<size_t>(n)});
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    console.feed({buffer, static_cast<size_t>(n)});
   close(master);
   close(slave);
   EXPECT_EQ(console.cell(1, 1).character, 'a');
