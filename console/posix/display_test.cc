@@ -112,7 +112,8 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
   screen_.openScreen();
   screen_.clearScreen();
   // Yellow, bright white, grey, yellow and back; blinking white, dark red.
-  const int colours[] = {14, 15, 7, 14, 7, 31, 4, 12, 2};
+  // Then cyan, blue, light blue and dark grey.
+  const int colours[] = {14, 15, 7, 14, 7, 31, 4, 12, 2, 3, 1, 9, 8};
   for (int colour : colours) {
     screen_.setTextColour(colour);
     screen_.printText("ab");
@@ -133,6 +134,8 @@ TEST_F(TerminalDisplayTest, DarkAfterBrightIsDarkOnTheLinuxConsoleToo) {
   EXPECT_NE(bytes.find("ab\x1b[22;37mab"), std::string::npos) << "white to grey: 22 is shorter";
   EXPECT_NE(bytes.find("ab\x1b[0;31;40mab"), std::string::npos)
       << "blinking white to red: starting afresh is shorter than 22;31;25";
+  EXPECT_NE(bytes.find("ab\x1b[36mab\x1b[34mab\x1b[94mab\x1b[90mab"), std::string::npos)
+      << "no 22 from a dark colour, nor before 90, which sets the intensity itself";
 }
 
 // Without colour only blinking is sent: a change of colour alone sends
@@ -146,8 +149,9 @@ TEST(TerminalDisplayWithoutColour, OnlyBlinkingChanges) {
   Screen screen(display, keyQueue);
   screen.openScreen();
   screen.clearScreen();
-  // Blinking yellow, blinking white, grey.
-  for (auto [colour, text] : {std::pair{30, "a"}, std::pair{31, "b"}, std::pair{7, "c"}}) {
+  // Blinking yellow, blinking white, grey, blinking yellow, blinking grey.
+  for (auto [colour, text] : {std::pair{30, "a"}, std::pair{31, "b"}, std::pair{7, "c"},
+                              std::pair{30, "d"}, std::pair{23, "e"}}) {
     screen.setTextColour(colour);
     screen.printText(text);
   }
@@ -156,11 +160,12 @@ TEST(TerminalDisplayWithoutColour, OnlyBlinkingChanges) {
   for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
   LinuxConsoleReader console(25, 80);
   console.feed(bytes);
-  for (auto [column, blink] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
+  for (auto [column, blink] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false},
+                               std::pair{4, true}, std::pair{5, true}}) {
     EXPECT_EQ(console.cell(1, column).blink, blink) << column << " in " << bytes;
     EXPECT_EQ(console.cell(1, column).foreground, 7) << column;
   }
-  EXPECT_TRUE(bytes.ends_with("\x1b[5mab\x1b[0mc")) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\x1b[5mab\x1b[0mc\x1b[5mde")) << bytes;
 }
 
 // Whether the terminal shows the grid's rows 1 to 24 (a pipe has no size:
@@ -168,7 +173,8 @@ TEST(TerminalDisplayWithoutColour, OnlyBlinkingChanges) {
 // the Linux console, there with its background, a character's colour too,
 // and the colour of a blank under a shown cursor, which the Linux console
 // draws the cursor in; the cursor at the grid's, unless `cursorPlaced` is
-// false (a hidden cursor is moved when something needs it there).
+// false (a hidden cursor is moved when something needs it there, and one
+// about to be shown at the wait).
 void expectShowsGrid(ReadBackTerminal& t, const std::string& name, bool cursorPlaced = true) {
   const ScreenState& grid = t.screen_.state();
   for (int row = 1; row <= kTextAreaRows; ++row) {
@@ -182,7 +188,7 @@ void expectShowsGrid(ReadBackTerminal& t, const std::string& name, bool cursorPl
       ASSERT_EQ(shown.character, meant.character) << at;
       ASSERT_EQ(shown.background, (meant.attribute >> 4) & 7) << at;
       bool underCursor =
-          grid.cursorVisible &&
+          cursorPlaced && grid.cursorVisible &&
           std::make_pair(row, column) == std::make_pair(+grid.cursorRow, +grid.cursorColumn);
       if (meant.character != ' ') {
         ASSERT_EQ(shown.foreground, meant.attribute & 0x0f) << at;
@@ -215,7 +221,8 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
   struct Case {
     const char* name;
     Steps before, step;
-    const char* bytes;  // what the step sends
+    const char* bytes;         // what the step sends
+    bool cursorPlaced = true;  // as expectShowsGrid's
   } cases[] = {
       {"five passed on the row: CUF", [](Screen&) {},
        [](Screen& s) {
@@ -303,6 +310,138 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
          s.setCursorVisible(true);
        },
        [](Screen& s) { s.settle(); }, "\x1b[1;5H \b\x1b[?25h"},
+      // How the cursor gets where it goes: the shortest of CUF, CUP, CR, BS,
+      // line feeds and the blanks themselves, a tie going to the blanks and
+      // the line feeds.
+      {"four passed: a tie, the blanks themselves", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a    b");
+       },
+       "\x1b[93ma    b"},
+      {"one passed that would blink: CUF without a count", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(30);
+         s.printText("a");
+         s.setTextColour(7);
+         s.printText(" ");
+         s.setTextColour(30);
+         s.printText("b");
+       },
+       "\x1b[93;5ma\x1b[Cb"},
+      {"black on black: the blanks themselves", [](Screen&) {},
+       [](Screen& s) {
+         s.setTextColour(0);
+         s.printText("a   b");
+       },
+       "\x1b[30ma   b"},
+      {"the blanks of the cursor's row, whatever the row below holds",
+       [](Screen& s) {
+         s.newLine();
+         s.printText("xxxxx");
+         backTo(s, kMaxColumns + 5);
+       },
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a   b");
+       },
+       "\x1b[H\x1b[93ma   b"},
+      {"a blank written to pass it is known: passed again",
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a b");
+         backTo(s, 2);
+       },
+       [](Screen& s) { s.printText(" "); }, "\b"},
+      {"a cursor shown on a blank written in the colour on: written in its own",
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a");
+         s.setTextColour(7);
+         s.printText(" ");
+         s.setTextColour(14);
+         s.printText("b");
+         backTo(s, 2);
+         s.setCursorVisible(true);
+       },
+       [](Screen& s) { s.settle(); }, "\x1b[1;2H\x1b[22;37m \b\x1b[?25h"},
+      {"to the next row's start: CR and LF",
+       [](Screen& s) {
+         for (int i = 2; i < kTextAreaRows; ++i) s.newLine();
+         s.printText("x");
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.printText("y");
+       },
+       "\r\ny"},
+      {"from a row's start: LF alone",
+       [](Screen& s) {
+         s.printText("x");
+         s.newLine();
+         s.setCursorVisible(true);
+         s.settle();
+       },
+       [](Screen& s) {
+         s.newLine();
+         s.printText("y");
+       },
+       "\ny"},
+      {"three rows down: a tie, line feeds", [](Screen& s) { s.printText("x"); },
+       [](Screen& s) {
+         for (int i = 0; i < 3; ++i) s.newLine();
+         s.printText("y");
+       },
+       "\r\n\n\ny"},
+      {"ten rows down: CUP", [](Screen& s) { s.printText("x"); },
+       [](Screen& s) {
+         for (int i = 0; i < 10; ++i) s.newLine();
+         s.printText("y");
+       },
+       "\x1b[11Hy"},
+      {"a flush after passed blanks leaves the cell it moves to as shown",
+       [](Screen& s) {
+         s.printText("a   x");
+         backTo(s, 4);
+       },
+       [](Screen& s) {
+         s.printText("z  ");
+         s.writeChar(' ');  // no flush before the line ends
+         s.newLine();
+       },
+       "\x1b[1;2Hz   ", false},
+      {"a shown cursor follows the grid's at a flush",
+       [](Screen& s) {
+         s.printText("abc");
+         s.setCursorVisible(true);
+         s.settle();
+       },
+       [](Screen& s) {
+         backTo(s, 2);
+         s.flush();
+       },
+       "\x1b[1;2H"},
+      {"a cursor not yet shown moves only at the wait",
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a     b");
+         backTo(s, 3);
+         s.setCursorVisible(true);
+       },
+       [](Screen& s) { s.flush(); }, "", false},
+      {"a cursor about to be hidden stays where it is",
+       [](Screen& s) {
+         s.setTextColour(14);
+         s.printText("a     b");
+         s.setCursorVisible(true);
+         s.settle();
+       },
+       [](Screen& s) {
+         s.setCursorVisible(false);
+         backTo(s, 3);
+         s.flush();
+       },
+       "", false},
   };
   for (const Case& c : cases) {
     ReadBackTerminal t;
@@ -313,7 +452,7 @@ TEST(TerminalDisplayPassing, BlanksTheTerminalShowsAreNotWritten) {
     t.sent();
     c.step(t.screen_);
     EXPECT_EQ(t.sent(), c.bytes) << c.name;
-    expectShowsGrid(t, c.name);
+    expectShowsGrid(t, c.name, c.cursorPlaced);
   }
 }
 
@@ -395,6 +534,42 @@ TEST(TerminalDisplayPassing, BlankOnAnotherBackgroundIsWritten) {
   }
 }
 
+// On a window taller than the text area the row below the scroll region is
+// reached by CUP: a line feed on the region's bottom row would scroll it.
+TEST(TerminalDisplayPassing, TheRowBelowTheScrollRegionIsNotReachedByALineFeed) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = kScreenRows;
+  size.ws_col = kMaxColumns;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  ScreenState grid;
+  grid.cell(1, 1).character = 'a';
+  grid.cell(kTextAreaRows, 1).character = 'b';
+  // Row 25 in the colours of an earlier clear: blue, so it is drawn.
+  for (Cell& cell : grid.cells[kScreenRows - 1]) cell.attribute = 0x17;
+  {
+    TerminalDisplay display(slave, false);
+    display.open(grid);
+    display.repaint();
+  }
+  LinuxConsoleReader console(kScreenRows, kMaxColumns);
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    console.feed({buffer, static_cast<size_t>(n)});
+  close(master);
+  close(slave);
+  EXPECT_EQ(console.cell(1, 1).character, 'a');
+  EXPECT_EQ(console.cell(kTextAreaRows, 1).character, 'b');
+  for (int column = 1; column <= kMaxColumns; ++column) {
+    EXPECT_EQ(console.cell(kScreenRows, column).background, 1) << column;
+  }
+}
+
 // Until the first clear the terminal shows what it showed before the run:
 // every blank is written. A repaint clears first, and passes blanks again.
 TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
@@ -408,6 +583,7 @@ TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
   t.screen_.setTextColour(14);
   t.screen_.printText("a     b");
   EXPECT_EQ(t.sent(), "\x1b[0;93;40ma     b") << "taken over, not cleared";
+
   t.screen_.clearScreen();
   t.screen_.printText("a     b");
   EXPECT_EQ(t.sent(), "\x1b[2J\ra\x1b[5Cb") << "cleared";
@@ -543,7 +719,8 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorTypeOnlyWhereItIsUnderstood) {
     char buffer[4096];
     for (ssize_t n; (n = read(pipe.fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
     std::string_view ending = "\x1b[?0c";
-    EXPECT_EQ(bytes.find("\x1b[?18;0;8c") != std::string::npos, sent) << noColor << linuxConsole;
+    EXPECT_EQ(count(bytes, "\x1b[?18;0;8c"), sent ? 1u : 0u)
+        << "once, at the first of the waits on yellow: " << noColor << linuxConsole;
     EXPECT_EQ(bytes.find(ending, bytes.rfind("\x1b[?25h")) != std::string::npos, sent)
         << "the default type given back at the end: " << noColor << linuxConsole;
   }
@@ -571,34 +748,42 @@ class ShortTerminalView : public ::testing::TestWithParam<int> {
     close(master_);
     close(slave_);
   }
-  void resize(int rows) {
+  void resize(int rows, int columns = 80) {
     read();
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = 80;
+    size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
-    terminal_ = std::make_unique<LinuxConsoleReader>(rows, 80);
+    terminal_ = std::make_unique<LinuxConsoleReader>(rows, columns);
     display_->repaint();
   }
-  void read() {
+  // What the display sent since the last call, also fed to the terminal.
+  std::string read() {
+    std::string bytes;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;)
-      terminal_->feed({buffer, static_cast<size_t>(n)});
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    terminal_->feed(bytes);
+    return bytes;
   }
-  // The window shows the grid's rows from viewTop down, the cursor on its row.
-  void expectView(int rows, const std::string& step) {
+  // The window shows the grid's rows from viewTop down and its columns from
+  // the first, the cursor on its row; a cursor right of the window is hidden.
+  void expectView(int rows, const std::string& step, int columns = 80) {
     screen_->settle();
     read();
     const ScreenState& grid = screen_->state();
     int top = std::max(1, grid.cursorRow - rows + 1);
     for (int r = 1; r <= rows; ++r) {
-      for (int c = 1; c <= 80; ++c) {
+      for (int c = 1; c <= columns; ++c) {
         ASSERT_EQ(terminal_->cell(r, c).character, grid.cell(top + r - 1, c).character)
             << step << ": window row " << r << ", column " << c;
       }
     }
-    EXPECT_EQ(terminal_->cursor(), std::make_pair(grid.cursorRow - top + 1, +grid.cursorColumn))
-        << step;
+    if (grid.cursorColumn <= columns) {
+      EXPECT_EQ(terminal_->cursor(), std::make_pair(grid.cursorRow - top + 1, +grid.cursorColumn))
+          << step;
+    } else {
+      EXPECT_FALSE(terminal_->cursorVisible()) << step;
+    }
     EXPECT_TRUE(terminal_->unknown().empty()) << step;
   }
   void lines(int from, int to) {
@@ -637,6 +822,42 @@ TEST_P(ShortTerminalView, FollowsTheCursorRow) {
   screen_->clearScreen();
   screen_->printText("top");
   expectView(rows, "cleared: the view at the top again");
+}
+
+// A row down scrolls the terminal and draws the row that comes in, from its
+// first column to its last, over the blank the scroll leaves; a hidden
+// cursor moves on.
+TEST_P(ShortTerminalView, ARowDownScrollsAndDrawsTheRowComingIn) {
+  int rows = GetParam();
+  screen_->clearScreen();
+  for (int n = 1; n <= rows + 1; ++n) {
+    std::string line = "line " + std::to_string(n);
+    screen_->printText(line + std::string(kMaxColumns - 1 - line.size(), ' ') + "|");
+  }
+  backTo(*screen_, kMaxColumns + 1);
+  expectView(rows, "back onto the window's last row: the view moves up");
+  // Hidden, so that placing the cursor writes nothing of the row.
+  screen_->setCursorVisible(false);
+  screen_->printText("x");
+  screen_->newLine();
+  std::string bytes = read();
+  expectView(rows, "the row below comes in again, and moves up");
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "scrolled, not drawn anew: " << bytes;
+}
+
+// A window made narrower shows the grid's columns as far as it reaches:
+// nothing right of it is drawn, nor the cursor while it stands there.
+TEST_P(ShortTerminalView, NarrowerWindowShowsTheColumnsItHas) {
+  int rows = GetParam();
+  screen_->clearScreen();
+  screen_->printText(std::string(59, '.') + "0123456789");
+  resize(rows, 60);
+  expectView(rows, "the cursor right of the window", 60);
+  backTo(*screen_, 15);
+  expectView(rows, "the cursor back in the window", 60);
+  screen_->printText("abcdefghij");
+  screen_->flush();
+  expectView(rows, "written past the window's edge", 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShortTerminalView, ::testing::Values(20, 12));
