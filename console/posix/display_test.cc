@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
 #include <termios.h>
@@ -226,19 +227,46 @@ TEST(DisplayOutputWrites, ASignalThatDoesNotEndTheRunCutsNoBytes) {
   EXPECT_EQ(output.error(), 0);
 }
 
+// On a descriptor left non-blocking, whose reader reads as the bytes come,
+// what goes goes in order and each byte once, up to where a write is
+// refused.
+TEST(DisplayOutputWrites, ANonBlockingDescriptorGetsEachByteOnceInOrder) {
+  SmallPipe pipe(0);
+  ASSERT_TRUE(pipe.ok);
+  fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
+  std::string bytes;
+  for (int i = 0; bytes.size() < 16 * 4096; ++i) bytes += std::to_string(i) + ' ';
+  std::string sent = bytes, got;
+  std::thread reader([&] {
+    pollfd readable{pipe.fds[0], POLLIN, 0};
+    char buffer[4096];
+    for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
+      n = read(pipe.fds[0], buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, n);
+    }
+  });
+  DisplayOutput output(pipe.fds[1]);
+  output.send(sent);
+  close(pipe.fds[1]);
+  pipe.fds[1] = -1;
+  reader.join();
+  EXPECT_FALSE(got.empty());
+  EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+}
+
 // The error said is the first write's that the descriptor refused.
 TEST(DisplayOutputWrites, TheFirstRefusalIsKept) {
-  int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  int fd = eventfd(0, EFD_CLOEXEC);  // which takes only writes of 8 bytes
   ASSERT_GE(fd, 0);
   DisplayOutput output(fd);
   std::string bytes = "x";
   output.send(bytes);
-  EXPECT_EQ(output.error(), ENOSPC);
+  EXPECT_EQ(output.error(), EINVAL);
   int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(dup2(readOnly, fd), fd);
   bytes = "y";
   output.send(bytes);
-  EXPECT_EQ(output.error(), ENOSPC);
+  EXPECT_EQ(output.error(), EINVAL);
   close(readOnly);
   close(fd);
 }
