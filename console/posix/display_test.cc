@@ -170,7 +170,7 @@ TEST(DisplayOutputWrites, AStopSignalGivesUpTheWriteThatWaits) {
   output.send(giveBack);
   EXPECT_EQ(pipe.drain(), "\x1b[0m\x1b[r") << "what fits is still sent";
   std::string big;
-  for (int i = 0; big.size() < 3 * 4096; ++i) big += std::to_string(i) + ' ';
+  for (int i = 0; big.size() < size_t{3} * 4096; ++i) big += std::to_string(i) + ' ';
   std::string sent = big;
   TimerSignals guard(false, 5000000, true);
   output.send(sent);
@@ -235,7 +235,7 @@ TEST(DisplayOutputWrites, ANonBlockingDescriptorGetsEachByteOnceInOrder) {
   ASSERT_TRUE(pipe.ok);
   fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
   std::string bytes;
-  for (int i = 0; bytes.size() < 16 * 4096; ++i) bytes += std::to_string(i) + ' ';
+  for (int i = 0; bytes.size() < size_t{16} * 4096; ++i) bytes += std::to_string(i) + ' ';
   std::string sent = bytes, got;
   std::thread reader([&] {
     pollfd readable{pipe.fds[0], POLLIN, 0};
@@ -269,6 +269,42 @@ TEST(DisplayOutputWrites, TheFirstRefusalIsKept) {
   EXPECT_EQ(output.error(), EINVAL);
   close(readOnly);
   close(fd);
+}
+
+// Drawn anew on a terminal that reports no size, the screen fills its 24
+// rows and no more: the text on row 24 stays, though the grid's row 25
+// holds blanks of another background.
+TEST(TerminalDisplaySize, NoSizeReportedIs24Rows) {
+  winsize size{};
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  LinuxConsoleReader terminal(24, 80);
+  {
+    TerminalDisplay display(slave, false);
+    MemoryInput keys;
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
+    screen.openScreen();
+    screen.clearScreen();
+    screen.setTextColour(30);  // cyan on blue
+    for (int row = 1; row < 24; ++row) screen.newLine();
+    screen.printText("last row");
+    display.repaint();
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    terminal.feed({buffer, static_cast<size_t>(n)});
+  }
+  std::string row;
+  for (int c = 1; c <= 8; ++c) row += static_cast<char>(terminal.cell(24, c).character);
+  EXPECT_EQ(row, "last row");
+  close(master);
+  close(slave);
 }
 
 // The size a terminal reports, unless it reports none (a row or column count
