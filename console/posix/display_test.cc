@@ -4,18 +4,25 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "console/answer_input.h"
+#include "console/posix/signals.h"
 #include "console/screen.h"
 #include "console/testing/linux_console.h"
 #include "console/testing/memory_console.h"
@@ -81,10 +88,279 @@ class TerminalDisplayTest : public ::testing::Test, protected ReadBackTerminal {
   void SetUp() override { ASSERT_GE(pipe_.fds[0], 0); }
 };
 
+// SIGALRM from a timer, every `everyUs` microseconds (once, with `once`),
+// handled as a signal that ends the run or as a resize, which does not.
+class TimerSignals {
+ public:
+  TimerSignals(bool ending, int everyUs, bool once = false) {
+    ending_ = ending;
+    count_ = 0;
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+      count_ = count_ + 1;
+      if (ending_) {
+        signalFlags.terminate = SIGALRM;
+      } else {
+        signalFlags.resize = SIGALRM;
+      }
+    };
+    sigaction(SIGALRM, &action, &old_);  // no SA_RESTART: a waiting write is cut
+    itimerval timer{{0, once ? 0 : everyUs}, {everyUs / 1000000, everyUs % 1000000}};
+    setitimer(ITIMER_REAL, &timer, nullptr);
+  }
+  ~TimerSignals() {
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &old_, nullptr);
+    signalFlags.terminate = 0;
+    signalFlags.resize = 0;
+  }
+  TimerSignals(const TimerSignals&) = delete;
+  TimerSignals& operator=(const TimerSignals&) = delete;
+  static int count() { return count_; }
+
+ private:
+  static inline volatile sig_atomic_t count_ = 0;
+  static inline bool ending_ = false;
+  struct sigaction old_ {};
+};
+
+// A pipe of one page (4096 bytes) that blocks its writer, `filled` bytes in
+// it, as the output of a run whose reader has stopped reading.
+struct SmallPipe {
+  explicit SmallPipe(size_t filled) {
+    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) != 4096) return;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    std::string filler(filled, 'f');
+    if (write(fds[1], filler.data(), filler.size()) != static_cast<ssize_t>(filled)) return;
+    fcntl(fds[1], F_SETFL, 0);
+    ok = true;
+  }
+  ~SmallPipe() {
+    close(fds[0]);
+    if (fds[1] >= 0) close(fds[1]);
+  }
+  std::string drain() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+  int fds[2] = {-1, -1};
+  bool ok = false;
+};
+
+// A signal that ends the run cuts a write that waits on a reader who stopped
+// reading, with no failure; from then on each send writes only what the
+// pipe takes without waiting (a timer that would cut a wait is not needed).
+TEST(DisplayOutputWrites, AStopSignalGivesUpTheWriteThatWaits) {
+  SmallPipe pipe(4096);
+  ASSERT_TRUE(pipe.ok);
+  DisplayOutput output(pipe.fds[1]);
+  {
+    TimerSignals signals(true, 20000);
+    std::string bytes = "never shown";
+    output.send(bytes);
+  }
+  EXPECT_EQ(output.error(), 0);
+  EXPECT_EQ(pipe.drain(), std::string(4096, 'f')) << "the cut write given up";
+
+  std::string giveBack = "\x1b[0m\x1b[r";
+  output.send(giveBack);
+  EXPECT_EQ(pipe.drain(), "\x1b[0m\x1b[r") << "what fits is still sent";
+  std::string big;
+  for (int i = 0; big.size() < size_t{3} * 4096; ++i) big += std::to_string(i) + ' ';
+  std::string sent = big;
+  TimerSignals guard(false, 5000000, true);
+  output.send(sent);
+  EXPECT_EQ(TimerSignals::count(), 0) << "the send waited for the reader";
+  std::string got = pipe.drain();
+  EXPECT_FALSE(got.empty());
+  EXPECT_LT(got.size(), big.size());
+  EXPECT_EQ(got, big.substr(0, got.size()));
+  EXPECT_EQ(output.error(), 0);
+}
+
+// A signal that does not end the run (a resize) may cut a write short after
+// part of it went, or before any went: the rest still follows, once the
+// reader reads again.
+TEST(DisplayOutputWrites, ASignalThatDoesNotEndTheRunCutsNoBytes) {
+  SmallPipe pipe(4095);
+  ASSERT_TRUE(pipe.ok);
+  DisplayOutput output(pipe.fds[1]);
+  // One byte fits in the pipe's page; the rest waits for the reader.
+  std::string bytes(4097, 'b');
+  bytes.front() = 'a';
+  bytes.back() = 'z';
+  std::string wanted = std::string(4095, 'f') + bytes, got;
+  // The reader starts once signals have come while the first byte waits
+  // in the pipe with the writer blocked behind it.
+  sigset_t alarm, old;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_BLOCK, &alarm, &old);
+  std::thread reader([&] {
+    int queued = 0;
+    for (int tries = 0; tries < 5000 && queued < 4096; ++tries) {
+      ioctl(pipe.fds[0], FIONREAD, &queued);
+      usleep(1000);
+    }
+    int seen = TimerSignals::count();
+    for (int tries = 0; tries < 5000 && TimerSignals::count() < seen + 3; ++tries) usleep(1000);
+    pollfd readable{pipe.fds[0], POLLIN, 0};
+    char buffer[4096];
+    for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
+      n = read(pipe.fds[0], buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, n);
+    }
+  });
+  {
+    TimerSignals signals(false, 1000);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    output.send(bytes);
+  }
+  close(pipe.fds[1]);
+  pipe.fds[1] = -1;
+  reader.join();
+  EXPECT_TRUE(got == wanted) << got.size() << " bytes read";
+  EXPECT_EQ(output.error(), 0);
+}
+
+// On a descriptor left non-blocking, whose reader reads as the bytes come,
+// what goes goes in order and each byte once, up to where a write is
+// refused.
+TEST(DisplayOutputWrites, ANonBlockingDescriptorGetsEachByteOnceInOrder) {
+  SmallPipe pipe(0);
+  ASSERT_TRUE(pipe.ok);
+  fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
+  std::string bytes;
+  for (int i = 0; bytes.size() < size_t{16} * 4096; ++i) bytes += std::to_string(i) + ' ';
+  std::string sent = bytes, got;
+  std::thread reader([&] {
+    pollfd readable{pipe.fds[0], POLLIN, 0};
+    char buffer[4096];
+    for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
+      n = read(pipe.fds[0], buffer, sizeof buffer);
+      if (n > 0) got.append(buffer, n);
+    }
+  });
+  DisplayOutput output(pipe.fds[1]);
+  output.send(sent);
+  close(pipe.fds[1]);
+  pipe.fds[1] = -1;
+  reader.join();
+  EXPECT_FALSE(got.empty());
+  EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+}
+
+// The error said is the first write's that the descriptor refused.
+TEST(DisplayOutputWrites, TheFirstRefusalIsKept) {
+  int fd = eventfd(0, EFD_CLOEXEC);  // which takes only writes of 8 bytes
+  ASSERT_GE(fd, 0);
+  DisplayOutput output(fd);
+  std::string bytes = "x";
+  output.send(bytes);
+  EXPECT_EQ(output.error(), EINVAL);
+  int readOnly = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(dup2(readOnly, fd), fd);
+  bytes = "y";
+  output.send(bytes);
+  EXPECT_EQ(output.error(), EINVAL);
+  close(readOnly);
+  close(fd);
+}
+
+// Drawn anew on a terminal that reports no size, the screen fills its 24
+// rows and no more: the text on row 24 stays, though the grid's row 25
+// holds blanks of another background.
+TEST(TerminalDisplaySize, NoSizeReportedIs24Rows) {
+  winsize size{};
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  LinuxConsoleReader terminal(24, 80);
+  {
+    TerminalDisplay display(slave, false);
+    MemoryInput keys;
+    HostKeys keyQueue(keys, {}, nullptr);
+    Screen screen(display, keyQueue);
+    screen.openScreen();
+    screen.clearScreen();
+    screen.setTextColour(30);  // cyan on blue
+    for (int row = 1; row < 24; ++row) screen.newLine();
+    screen.printText("last row");
+    display.repaint();
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+    terminal.feed({buffer, static_cast<size_t>(n)});
+  }
+  std::string row;
+  for (int c = 1; c <= 8; ++c) row += static_cast<char>(terminal.cell(24, c).character);
+  EXPECT_EQ(row, "last row");
+  close(master);
+  close(slave);
+}
+
+// The size a terminal reports, unless it reports none (a row or column count
+// of 0, as a new pseudo-terminal or a serial line does): then 24 rows of 80.
+// A terminal narrower than the grid shows the grid's columns that fit.
+TEST(TerminalDisplaySize, TheTerminalsSizeOr24By80) {
+  const struct {
+    unsigned short rows, columns;
+    int shownRows, shownColumns;
+  } cases[] = {{0, 0, 24, 80},   {0, 100, 24, 80}, {30, 0, 24, 80},
+               {1, 100, 1, 100}, {20, 1, 20, 1},   {12, 20, 12, 20}};
+  const std::string kText = "abcdefghijklmnopqrstuvwxyzABCD";
+  for (auto [rows, columns, shownRows, shownColumns] : cases) {
+    SCOPED_TRACE(std::to_string(rows) + " by " + std::to_string(columns));
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    {
+      TerminalDisplay display(slave, false);
+      MemoryInput keys;
+      HostKeys keyQueue(keys, {}, nullptr);
+      Screen screen(display, keyQueue);
+      EXPECT_EQ(display.columns(), shownColumns);
+      screen.openScreen();
+      screen.clearScreen();
+      screen.printText(kText);
+      screen.flush();
+    }
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    EXPECT_NE(bytes.find("\x1b[1;" + std::to_string(std::min(shownRows, 24)) + "r"),
+              std::string::npos);
+    LinuxConsoleReader terminal(std::max(shownRows, 1), shownColumns);
+    terminal.feed(bytes);
+    std::string row;
+    for (int c = 1; c <= shownColumns; ++c) row += static_cast<char>(terminal.cell(1, c).character);
+    std::string grid = kText + std::string(100, ' ');
+    EXPECT_EQ(row, grid.substr(0, shownColumns)) << "the first row as the grid has it";
+    close(master);
+    close(slave);
+  }
+}
+
 TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   screen_.openScreen();
   screen_.clearScreen();
-  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {10, "c"}, {10, "d"}};
+  const std::pair<int, const char*> writes[] = {{14, "a"}, {30, "b"}, {10, "c"},
+                                                {10, "d"}, {0, "e"},  {4, "f"}};
   for (auto [colour, text] : writes) {
     screen_.setTextColour(colour);
     screen_.printText(text);
@@ -93,7 +369,8 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
   struct Expected {
     int column, foreground;
     bool blink;
-  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 10, false}, {4, 10, false}};
+  } cells[] = {{1, 11, false}, {2, 11, true}, {3, 10, false},
+               {4, 10, false}, {5, 0, false}, {6, 1, false}};
   for (auto [column, foreground, blink] : cells) {
     VTermScreenCell c = cell(1, column);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << column;
@@ -101,8 +378,9 @@ TEST_F(TerminalDisplayTest, ColourChangesSendOnlyWhatChanged) {
     EXPECT_EQ(c.bg.indexed.idx, 0) << column;
     EXPECT_EQ(c.attrs.blink != 0, blink) << column;
   }
-  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[92;25mcd"), std::string::npos)
-      << "blink on; green and blink off; nothing for the same colour again";
+  EXPECT_NE(bytes.find("a\x1b[5mb\x1b[92;25mcd\x1b[22;30me\x1b[31mf"), std::string::npos)
+      << "blink on; green and blink off; nothing for the same colour again; black, "
+         "then from black only the red";
 }
 
 // Every cell of row 1 as the grid holds it, in the emulator and on the Linux
@@ -655,8 +933,9 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
   struct Case {
     const char* name;
     bool yellowBeforeClearing;
-    int questions;      // each answered wrong once, then right
-    const char* wrong;  // typed with Backspace (8) and Esc (27)
+    int questions;            // each answered wrong once, then right
+    const char* wrong;        // typed with Backspace (8) and Esc (27)
+    int suspendedBefore = 0;  // the question before which the run is suspended, or 0
   } cases[] = {
       {"cleared in grey, then yellow", false, 3,
        "12\b3\x1b"
@@ -664,6 +943,7 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
       {"cleared in yellow: brown blanks", true, 3, "1\b\b22"},
       {"grey rows, then yellow rows scrolled in", false, 16, "x"},
       {"cleared in yellow, scrolled", true, 16, "y\x1b"},
+      {"suspended and continued: the end's default type is replaced", true, 3, "12", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -681,6 +961,10 @@ TEST(TerminalDisplayOnTheLinuxConsole, CursorHasTheGridsColourAtEachWait) {
     screen.clearScreen();
     screen.setTextColour(14);
     for (int q = 1; q <= c.questions; ++q) {
+      if (q == c.suspendedBefore) {
+        display.close();  // as the key queue suspends a run, and continues it
+        display.repaint();
+      }
       keys.type(std::string(c.wrong) + "\r" + std::to_string(q) + "\r");
       std::string prompt = "Question " + std::to_string(q) + ": ";
       while (input.askText(prompt) != std::to_string(q)) input.refuseLastAnswer();
