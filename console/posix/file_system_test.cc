@@ -234,6 +234,11 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   scratch_.write("BATCHFLE", "old");
   int status = inChild([&] {
     installSignalHandlers();
+    // Files finished before it leave nothing to remove behind them.
+    for (const char* done : {"A", "B", "C", "D", "E"}) {
+      files_.openOutput(1, done);
+      files_.closeFile(1);
+    }
     files_.openOutput(1, "BATCHFLE");
     files_.fileText(1, "half");
     raise(SIGSEGV);
@@ -241,7 +246,7 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   });
   EXPECT_EQ(status, 128 + SIGSEGV);
   EXPECT_EQ(scratch_.read("BATCHFLE"), "old");
-  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+  EXPECT_EQ(scratch_.names(), (Names{"A", "B", "BATCHFLE", "C", "D", "E"}));
 }
 
 TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
@@ -456,6 +461,22 @@ TEST_F(PosixFileSystemTest, ADeviceOrFifoDescriptorIsGoneAfterItsClose) {
   EXPECT_EQ(scratch_.names(), (Names{"FIFO", "NULL"}));
 }
 
+// A FIFO whose reader went away takes no more: the write fails with the
+// host's error, not as a full disk would.
+TEST_F(PosixFileSystemTest, AFifoWhoseReaderLeftRefusesTheWrite) {
+  ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);
+  int reader = open((dir_ + "/FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Result<std::unique_ptr<NewFile>> file = disk_.create("FIFO");
+  ASSERT_TRUE(file.ok());
+  close(reader);
+  auto* before = signal(SIGPIPE, SIG_IGN);
+  Result<size_t> written = (*file)->write("x");
+  signal(SIGPIPE, before);
+  ASSERT_FALSE(written.ok()) << *written << " bytes taken";
+  EXPECT_EQ(written.error().words, "Broken pipe");
+}
+
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
@@ -504,6 +525,7 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
       {"one's own dangling link there", 01777, false, Planted::kLinkToMissing, false, 0},
       {"one's own link as a directory there", 01777, false, Planted::kLinkToDirectory, false, 0},
       {"the directory owner's link", 01777, true, Planted::kLinkToFile, true, 0},
+      {"one's own link in another's sticky directory", 01777, true, Planted::kLinkToFile, false, 0},
       {"the directory owner's file", 01777, true, Planted::kFile, true, 0},
       {"another's link, open to all, not sticky", 0777, false, Planted::kLinkToFile, true, 0},
       {"another's dangling link, not sticky", 0777, false, Planted::kLinkToMissing, true, 0},
@@ -785,6 +807,29 @@ TEST(HeldWorkingDirectory, EachDriveIsNamedWhereItsOwnDirectoryIsNow) {
             "cannot create G:\\X: the drive's directory " + top + "/ax is not there");
 }
 
+// A drive's directory that cannot be reached for want of a descriptor: the
+// walk stops where it began, named as given (from the root when absolute);
+// the root itself is named "/".
+TEST_F(PosixFileSystemTest, AWalkToADriveWithNoDescriptorLeftStopsWhereItBegan) {
+  scratch_.makeDirectory("d");
+  EXPECT_EQ(walkToDrive("/", -1, "").path, "/");
+  int status = inChild([&] {
+    int base = open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (base < 0 || lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 99;
+    int checks = 0;
+    for (const char* path : {"d", "/", "/tmp"}) {
+      HostPath way = walkToDrive(path, base, "BASE");
+      std::string expected = path[0] == '/' ? path : "BASE";
+      bool said = way.error && way.error->words == "Too many open files" && way.path == expected;
+      checks = 2 * checks + (said ? 0 : 1);
+    }
+    return checks;
+  });
+  EXPECT_EQ(status, 0) << "a bit set for each path whose stop was not as expected";
+}
+
 // A drive's directory removed after it was first reached is not there, and
 // the message names it, not the file.
 TEST_F(PosixFileSystemTest, ADrivesDirectoryRemovedMeanwhileIsNamedAsNotThere) {
@@ -926,6 +971,8 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
       {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
       {"fsync", 1, EINTR, 0, true},     {"fsync", 2, EINTR, 0, true},  // a signal: tried again
+      {"fsync", 1, EDQUOT, 61, false},  {"close", 1, ENOSPC, 61, false},
+      {"close", 1, EINTR, 0, true},  // the descriptor is gone all the same
   };
   for (const Case& c : cases) {
     std::string name = std::string(c.call) + std::to_string(c.error);
@@ -940,6 +987,23 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
     unlink((dir_ + "/" + name).c_str());
     EXPECT_EQ(scratch_.names(), Names{}) << name << ": no temporary file left";
+  }
+}
+
+// A device whose close fails is not written; one a signal interrupted is.
+TEST_F(PosixFileSystemTest, ADeviceWhoseCloseFailsIsNotWritten) {
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  for (int error : {EIO, EINTR}) {
+    SCOPED_TRACE(strerrorname_np(error));
+    fault = {1, error, 0};
+    PosixDisk disk(dir_, FileCalls{.close = faultyClose});
+    Result<std::unique_ptr<NewFile>> file = disk.create("NULL");
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(errorOf((*file)->write("x")), std::nullopt);
+    Closed closed = (*file)->close();
+    EXPECT_EQ(closed.inPlace, error == EINTR);
+    EXPECT_EQ(closed.error ? std::optional(closed.error->error) : std::nullopt,
+              error == EINTR ? std::nullopt : std::optional(kWriteFault));
   }
 }
 
@@ -994,7 +1058,7 @@ TEST_F(PosixFileSystemTest, AFilePutInPlaceIsNamedThoughItsDriveBrokeMeanwhile) 
 // named, to be removed by hand; a removal that a signal interrupted is tried
 // again.
 TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRemovalIsRetried) {
-  for (int error : {EIO, EINTR}) {
+  for (int error : {EIO, EINTR, ENOENT}) {
     SCOPED_TRACE(strerrorname_np(error));
     fault = {1, EIO, 0};
     unlinkFault = {1, error, 0};
@@ -1008,6 +1072,11 @@ TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRe
     if (error == EINTR) {
       EXPECT_EQ(left, Names{});
       EXPECT_EQ(notes.leftBehindFiles(), Names{});
+      continue;
+    }
+    if (error == ENOENT) {  // someone removed it first
+      EXPECT_EQ(notes.leftBehindFiles(), Names{});
+      for (const std::string& name : left) std::filesystem::remove(dir_ + "/" + name);
       continue;
     }
     ASSERT_EQ(left.size(), 1u);
