@@ -181,6 +181,18 @@ TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
 }
 
+// The drive's own directory, walked to as a file, is a directory, not a file.
+TEST_F(PosixFileSystemTest, TheDrivesOwnDirectoryIsNoFile) {
+  Descriptor directory(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_GE(directory.get(), 0);
+  for (const std::string& path : {dir_, dir_ + "/"}) {
+    HostPath way = walkHostPath(path, WalkStart{directory.get(), dir_, "SHOWN"});
+    ASSERT_TRUE(way.error) << path;
+    EXPECT_EQ(way.error->words, "Is a directory") << path;
+    EXPECT_EQ(way.path, "SHOWN" + path.substr(dir_.size())) << path;
+  }
+}
+
 // A directory missing on the way is named, whatever follows it, and the host
 // path shown goes on with the names as given.
 TEST_F(PosixFileSystemTest, AMissingDirectoryIsNamedAsTheFirstThatIsNotThere) {
@@ -843,6 +855,36 @@ TEST_F(PosixFileSystemTest, ADrivesDirectoryRemovedMeanwhileIsNamedAsNotThere) {
   EXPECT_EQ(failure.failure, 53);
   EXPECT_EQ(failure.explanation,
             "cannot create D:\\VORTELIX.BAT: the drive's directory " + dir_ + "/d is not there");
+}
+
+// Asked directly, with a drive whose directory is not there, the host gives
+// that error for each file on it; it never reaches past it.
+TEST_F(PosixFileSystemTest, AFileOnADriveThatIsNotThereIsThatError) {
+  std::unique_ptr<PosixFileSystem> files = heldFileSystem(dir_, {});
+  std::string drive = dir_ + "/missing";
+  EXPECT_EQ(errorOf(files->read(drive + "/X", drive)), kPathNotFound);
+  EXPECT_EQ(errorOf(files->create(drive + "/X", drive)), kPathNotFound);
+  EXPECT_EQ(scratch_.names(), Names{});
+}
+
+// The working directory and a drive already reached are named where they
+// are, with no descriptor left to open them again; the drive where its
+// directory was moved to, though another took its name.
+TEST_F(PosixFileSystemTest, TheHeldDirectoriesAreNamedWhereTheyAreWithNoDescriptorLeft) {
+  scratch_.makeDirectory("d");
+  const std::string top = std::filesystem::canonical(dir_).string();
+  int status = inChild([&] {
+    std::unique_ptr<PosixFileSystem> files = heldFileSystem(dir_, {});
+    if (!files->kindOf(top + "/d").ok()) return 99;
+    if (rename((top + "/d").c_str(), (top + "/moved").c_str()) != 0) return 99;
+    if (mkdir((top + "/d").c_str(), 0755) != 0) return 99;
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 99;
+    return (files->canonical(".") == top ? 0 : 1) +
+           (files->canonical(top + "/d") == top + "/moved" ? 0 : 2);
+  });
+  EXPECT_EQ(status, 0) << "1: the working directory, 2: the drive, is not named where it is";
 }
 
 // Each link of a chain is judged where it lies: one's own link may lead to
