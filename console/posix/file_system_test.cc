@@ -181,6 +181,18 @@ TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
   EXPECT_EQ(scratch_.names(), (Names{"ADIR", "FULL"}));
 }
 
+// The drive's own directory, walked to as a file, is a directory, not a file.
+TEST_F(PosixFileSystemTest, TheDrivesOwnDirectoryIsNoFile) {
+  Descriptor directory(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_GE(directory.get(), 0);
+  for (const std::string& path : {dir_, dir_ + "/"}) {
+    HostPath way = walkHostPath(path, WalkStart{directory.get(), dir_, "SHOWN"});
+    ASSERT_TRUE(way.error) << path;
+    EXPECT_EQ(way.error->words, "Is a directory") << path;
+    EXPECT_EQ(way.path, "SHOWN" + path.substr(dir_.size())) << path;
+  }
+}
+
 // A directory missing on the way is named, whatever follows it, and the host
 // path shown goes on with the names as given.
 TEST_F(PosixFileSystemTest, AMissingDirectoryIsNamedAsTheFirstThatIsNotThere) {
@@ -234,6 +246,11 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   scratch_.write("BATCHFLE", "old");
   int status = inChild([&] {
     installSignalHandlers();
+    // Files finished before it leave nothing to remove behind them.
+    for (const char* done : {"A", "B", "C", "D", "E"}) {
+      files_.openOutput(1, done);
+      files_.closeFile(1);
+    }
     files_.openOutput(1, "BATCHFLE");
     files_.fileText(1, "half");
     raise(SIGSEGV);
@@ -241,7 +258,7 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   });
   EXPECT_EQ(status, 128 + SIGSEGV);
   EXPECT_EQ(scratch_.read("BATCHFLE"), "old");
-  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+  EXPECT_EQ(scratch_.names(), (Names{"A", "B", "BATCHFLE", "C", "D", "E"}));
 }
 
 TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
@@ -456,6 +473,22 @@ TEST_F(PosixFileSystemTest, ADeviceOrFifoDescriptorIsGoneAfterItsClose) {
   EXPECT_EQ(scratch_.names(), (Names{"FIFO", "NULL"}));
 }
 
+// A FIFO whose reader went away takes no more: the write fails with the
+// host's error, not as a full disk would.
+TEST_F(PosixFileSystemTest, AFifoWhoseReaderLeftRefusesTheWrite) {
+  ASSERT_EQ(mkfifo((dir_ + "/FIFO").c_str(), 0644), 0);
+  int reader = open((dir_ + "/FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Result<std::unique_ptr<NewFile>> file = disk_.create("FIFO");
+  ASSERT_TRUE(file.ok());
+  close(reader);
+  auto* before = signal(SIGPIPE, SIG_IGN);
+  Result<size_t> written = (*file)->write("x");
+  signal(SIGPIPE, before);
+  ASSERT_FALSE(written.ok()) << *written << " bytes taken";
+  EXPECT_EQ(written.error().words, "Broken pipe");
+}
+
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
@@ -504,6 +537,7 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
       {"one's own dangling link there", 01777, false, Planted::kLinkToMissing, false, 0},
       {"one's own link as a directory there", 01777, false, Planted::kLinkToDirectory, false, 0},
       {"the directory owner's link", 01777, true, Planted::kLinkToFile, true, 0},
+      {"one's own link in another's sticky directory", 01777, true, Planted::kLinkToFile, false, 0},
       {"the directory owner's file", 01777, true, Planted::kFile, true, 0},
       {"another's link, open to all, not sticky", 0777, false, Planted::kLinkToFile, true, 0},
       {"another's dangling link, not sticky", 0777, false, Planted::kLinkToMissing, true, 0},
@@ -785,6 +819,29 @@ TEST(HeldWorkingDirectory, EachDriveIsNamedWhereItsOwnDirectoryIsNow) {
             "cannot create G:\\X: the drive's directory " + top + "/ax is not there");
 }
 
+// A drive's directory that cannot be reached for want of a descriptor: the
+// walk stops where it began, named as given (from the root when absolute);
+// the root itself is named "/".
+TEST_F(PosixFileSystemTest, AWalkToADriveWithNoDescriptorLeftStopsWhereItBegan) {
+  scratch_.makeDirectory("d");
+  EXPECT_EQ(walkToDrive("/", -1, "").path, "/");
+  int status = inChild([&] {
+    int base = open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (base < 0 || lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 99;
+    int checks = 0;
+    for (const char* path : {"d", "/", "/tmp"}) {
+      HostPath way = walkToDrive(path, base, "BASE");
+      std::string expected = path[0] == '/' ? path : "BASE";
+      bool said = way.error && way.error->words == "Too many open files" && way.path == expected;
+      checks = 2 * checks + (said ? 0 : 1);
+    }
+    return checks;
+  });
+  EXPECT_EQ(status, 0) << "a bit set for each path whose stop was not as expected";
+}
+
 // A drive's directory removed after it was first reached is not there, and
 // the message names it, not the file.
 TEST_F(PosixFileSystemTest, ADrivesDirectoryRemovedMeanwhileIsNamedAsNotThere) {
@@ -798,6 +855,36 @@ TEST_F(PosixFileSystemTest, ADrivesDirectoryRemovedMeanwhileIsNamedAsNotThere) {
   EXPECT_EQ(failure.failure, 53);
   EXPECT_EQ(failure.explanation,
             "cannot create D:\\VORTELIX.BAT: the drive's directory " + dir_ + "/d is not there");
+}
+
+// Asked directly, with a drive whose directory is not there, the host gives
+// that error for each file on it; it never reaches past it.
+TEST_F(PosixFileSystemTest, AFileOnADriveThatIsNotThereIsThatError) {
+  std::unique_ptr<PosixFileSystem> files = heldFileSystem(dir_, {});
+  std::string drive = dir_ + "/missing";
+  EXPECT_EQ(errorOf(files->read(drive + "/X", drive)), kPathNotFound);
+  EXPECT_EQ(errorOf(files->create(drive + "/X", drive)), kPathNotFound);
+  EXPECT_EQ(scratch_.names(), Names{});
+}
+
+// The working directory and a drive already reached are named where they
+// are, with no descriptor left to open them again; the drive where its
+// directory was moved to, though another took its name.
+TEST_F(PosixFileSystemTest, TheHeldDirectoriesAreNamedWhereTheyAreWithNoDescriptorLeft) {
+  scratch_.makeDirectory("d");
+  const std::string top = std::filesystem::canonical(dir_).string();
+  int status = inChild([&] {
+    std::unique_ptr<PosixFileSystem> files = heldFileSystem(dir_, {});
+    if (!files->kindOf(top + "/d").ok()) return 99;
+    if (rename((top + "/d").c_str(), (top + "/moved").c_str()) != 0) return 99;
+    if (mkdir((top + "/d").c_str(), 0755) != 0) return 99;
+    int lowest = dup(0);
+    rlimit limit{static_cast<rlim_t>(lowest), static_cast<rlim_t>(lowest)};
+    if (lowest < 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 99;
+    return (files->canonical(".") == top ? 0 : 1) +
+           (files->canonical(top + "/d") == top + "/moved" ? 0 : 2);
+  });
+  EXPECT_EQ(status, 0) << "1: the working directory, 2: the drive, is not named where it is";
 }
 
 // Each link of a chain is judged where it lies: one's own link may lead to
@@ -926,6 +1013,8 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
       {"rename", 1, EACCES, 75, false}, {"rename", 1, EXDEV, 51, false},
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
       {"fsync", 1, EINTR, 0, true},     {"fsync", 2, EINTR, 0, true},  // a signal: tried again
+      {"fsync", 1, EDQUOT, 61, false},  {"close", 1, ENOSPC, 61, false},
+      {"close", 1, EINTR, 0, true},  // the descriptor is gone all the same
   };
   for (const Case& c : cases) {
     std::string name = std::string(c.call) + std::to_string(c.error);
@@ -940,6 +1029,23 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
     EXPECT_EQ(scratch_.read(name), c.newFileStands ? "new" : "old") << name;
     unlink((dir_ + "/" + name).c_str());
     EXPECT_EQ(scratch_.names(), Names{}) << name << ": no temporary file left";
+  }
+}
+
+// A device whose close fails is not written; one a signal interrupted is.
+TEST_F(PosixFileSystemTest, ADeviceWhoseCloseFailsIsNotWritten) {
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  for (int error : {EIO, EINTR}) {
+    SCOPED_TRACE(strerrorname_np(error));
+    fault = {1, error, 0};
+    PosixDisk disk(dir_, FileCalls{.close = faultyClose});
+    Result<std::unique_ptr<NewFile>> file = disk.create("NULL");
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(errorOf((*file)->write("x")), std::nullopt);
+    Closed closed = (*file)->close();
+    EXPECT_EQ(closed.inPlace, error == EINTR);
+    EXPECT_EQ(closed.error ? std::optional(closed.error->error) : std::nullopt,
+              error == EINTR ? std::nullopt : std::optional(kWriteFault));
   }
 }
 
@@ -994,7 +1100,7 @@ TEST_F(PosixFileSystemTest, AFilePutInPlaceIsNamedThoughItsDriveBrokeMeanwhile) 
 // named, to be removed by hand; a removal that a signal interrupted is tried
 // again.
 TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRemovalIsRetried) {
-  for (int error : {EIO, EINTR}) {
+  for (int error : {EIO, EINTR, ENOENT}) {
     SCOPED_TRACE(strerrorname_np(error));
     fault = {1, EIO, 0};
     unlinkFault = {1, error, 0};
@@ -1008,6 +1114,11 @@ TEST_F(PosixFileSystemTest, ANewFileThatCannotBeRemovedIsNamedAndAnInterruptedRe
     if (error == EINTR) {
       EXPECT_EQ(left, Names{});
       EXPECT_EQ(notes.leftBehindFiles(), Names{});
+      continue;
+    }
+    if (error == ENOENT) {  // someone removed it first
+      EXPECT_EQ(notes.leftBehindFiles(), Names{});
+      for (const std::string& name : left) std::filesystem::remove(dir_ + "/" + name);
       continue;
     }
     ASSERT_EQ(left.size(), 1u);
