@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -242,6 +243,56 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   EXPECT_EQ(status, 128 + SIGSEGV);
   EXPECT_EQ(scratch_.read("BATCHFLE"), "old");
   EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+}
+
+// Whatever files are being written when the run crashes, none is left
+// beside the ones put in place before. Each step opens a name and writes to
+// it, or ("-NAME") puts it in place.
+TEST_F(PosixFileSystemTest, CrashRemovesEveryUnfinishedFileOfTheRun) {
+  struct Case {
+    const char* what;
+    int signal;
+    std::vector<std::string> steps;
+    Names left;
+  };
+  const Case cases[] = {
+      {"two at once", SIGBUS, {"VORTELIX.CFG", "VORTELIX.BAT"}, {}},
+      {"a short name after a longer one was put in place",
+       SIGABRT,
+       {"LONGNAME.TXT", "-LONGNAME.TXT", "B"},
+       {"LONGNAME.TXT"}},
+      {"one after another, more than are ever open at once",
+       SIGFPE,
+       {"A", "-A", "B", "-B", "C", "-C", "D", "-D", "E"},
+       {"A", "B", "C", "D"}},
+      {"four at once after one was put in place", SIGILL, {"A", "-A", "B", "C", "D", "E"}, {"A"}},
+      {"the last of five at once put in place",
+       SIGSEGV,
+       {"A", "B", "C", "D", "E", "-E"},
+       {"E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = inChild([&] {
+      installSignalHandlers();
+      std::vector<std::string> opened;
+      for (const std::string& step : c.steps) {
+        if (step[0] == '-') {
+          auto number = std::find(opened.begin(), opened.end(), step.substr(1)) - opened.begin();
+          files_.closeFile(static_cast<int>(number) + 1);
+        } else {
+          opened.push_back(step);
+          files_.openOutput(static_cast<int>(opened.size()), step);
+          files_.fileText(static_cast<int>(opened.size()), "new");
+        }
+      }
+      raise(c.signal);
+      return 0;
+    });
+    EXPECT_EQ(status, 128 + c.signal);
+    EXPECT_EQ(scratch_.names(), c.left);
+    for (const std::string& name : scratch_.names()) std::filesystem::remove(dir_ + "/" + name);
+  }
 }
 
 TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
