@@ -266,10 +266,7 @@ TEST_F(PosixFileSystemTest, CrashRemovesEveryUnfinishedFileOfTheRun) {
        {"A", "-A", "B", "-B", "C", "-C", "D", "-D", "E"},
        {"A", "B", "C", "D"}},
       {"four at once after one was put in place", SIGILL, {"A", "-A", "B", "C", "D", "E"}, {"A"}},
-      {"the last of five at once put in place",
-       SIGSEGV,
-       {"A", "B", "C", "D", "E", "-E"},
-       {"E"}},
+      {"the last of five at once put in place", SIGSEGV, {"A", "B", "C", "D", "E", "-E"}, {"E"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
