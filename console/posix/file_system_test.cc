@@ -292,6 +292,35 @@ TEST_F(PosixFileSystemTest, CrashRemovesEveryUnfinishedFileOfTheRun) {
   }
 }
 
+// A file whose temporary path is too long for a crash to remove is written
+// all the same, and the files written beside it are still removed by a
+// crash: the long path takes no other file's place.
+TEST_F(PosixFileSystemTest, APathTooLongToRemoveOnCrashLeavesTheOthersRemovable) {
+  // The directory's path and "/.X." with 8 letters: PATH_MAX bytes exactly.
+  std::string deep = dir_;
+  while (deep.size() < PATH_MAX - 12) {
+    deep += '/' + std::string(std::min<size_t>(200, PATH_MAX - 12 - deep.size() - 1), 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  ASSERT_EQ(deep.size() + std::string("/.X.abcdefgh").size(), size_t{PATH_MAX});
+  PosixDisk deepDisk(deep);
+  OutputFiles deepFiles(deepDisk);
+  int status = inChild([&] {
+    installSignalHandlers();
+    for (int n : {1, 2}) files_.openOutput(n, n == 1 ? "A" : "B");
+    files_.closeFile(1);
+    deepFiles.openOutput(1, "X");
+    files_.openOutput(3, "C");
+    deepFiles.closeFile(1);
+    files_.openOutput(4, "D");
+    raise(SIGSEGV);
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  EXPECT_EQ(scratch_.names(), (Names{"A", deep.substr(dir_.size() + 1, 200)}));
+  EXPECT_TRUE(std::filesystem::exists(deep + "/X"));
+}
+
 TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {
   // Each round two processes write the same name, started together; the file
   // is always one writer's whole file.
