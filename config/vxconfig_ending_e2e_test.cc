@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -137,14 +139,21 @@ TEST_F(VxconfigEnding, OnTheLinuxConsoleEveryEndGivesTheCursorTypeBack) {
   }
 }
 
+// By the signal, though the parent started the run with SIGHUP blocked.
 TEST_F(VxconfigEnding, ClosingTheTerminalIsAHangUp) {
   dir_.write("VORTELIX.CFG", "old");
-  auto s = start();
-  s->hangUp();
-  EXPECT_EQ(s->waitExit(), 128 + SIGHUP);
-  EXPECT_TRUE(s->endedBySignal());
-  EXPECT_EQ(s->errorOutput(), "") << "not an early end of the input";
-  EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+  for (bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "SIGHUP blocked" : "SIGHUP by default");
+    PtySession::Options o = options();
+    if (blocked) o.blockedSignals = {SIGHUP};
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+    s.hangUp();
+    EXPECT_EQ(s.waitExit(), 128 + SIGHUP);
+    EXPECT_TRUE(s.endedBySignal());
+    EXPECT_EQ(s.errorOutput(), "") << "not an early end of the input";
+    EXPECT_EQ(dir_.read("VORTELIX.CFG"), "old");
+  }
 }
 
 // As nohup and a shell's `cmd &` start a program: a signal ignored when the
@@ -221,6 +230,42 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
   }
 }
 
+// A crash while the files are written (the batch file, a FIFO kept full,
+// holds the run there) leaves the terminal as the run's normal end would
+// have: modes back, the cursor shown at the start of the row below the
+// last answer's.
+TEST_F(VxconfigEnding, ACrashDuringTheFileOutputGivesTheTerminalBack) {
+  for (int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    ScratchDirectory d;
+    std::string fifo = d / "VORTELIX.BAT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string full(4096, 'x');
+    while (write(filler, full.data(), full.size()) > 0) {
+    }
+    PtySession::Options o;
+    o.workingDirectory = d.path();
+    PtySession s(PROGRAM_PATH, o);
+    ASSERT_TRUE(s.waitForText("Enter COM port")) << s.screenText();
+    s.type(typed(typicalAnswers()));
+    ASSERT_TRUE(s.waitUntil([&] { return d.read("VORTELIX.CFG") == kTypicalConfigFile; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and on the batch file
+    kill(s.pid(), signal);
+    EXPECT_EQ(s.waitExit(), 128 + signal);
+    close(filler);
+    close(reader);
+    EXPECT_TRUE(s.endedBySignal());
+    expectTerminalGivenBack(s);
+    EXPECT_EQ(s.row(14).substr(0, 27), "Enter number of protocol: 9");
+    EXPECT_EQ(s.cursor(), std::make_pair(15, 1));
+    EXPECT_EQ(d.names(), (std::vector<std::string>{"VORTELIX.BAT", "VORTELIX.CFG"}))
+        << "nothing unfinished beside them";
+  }
+}
+
 // In a background process group that no parent in its session waits for,
 // with the terminal's tostop set, a write to the terminal fails without a
 // hang-up: the run says the refused write and ends with 1, its files
@@ -267,6 +312,11 @@ TEST_F(VxconfigEnding, SuspendGivesTheTerminalBackAndContinueRedraws) {
   EXPECT_EQ(s->screenText().find("[stopped]"), std::string::npos) << "the screen drawn anew";
   s->type("c");
   ASSERT_TRUE(showsAnswer(*s, "abc")) << "typing goes on";
+  s->type("\x1a");  // and a second suspend is the first's like
+  ASSERT_TRUE(s->waitForText("[stopped]")) << s->screenText();
+  expectTerminalGivenBack(*s);
+  s->type("\r");
+  ASSERT_TRUE(showsAnswer(*s, "abc")) << s->screenText();
   s->type("\x03");
   EXPECT_EQ(s->waitExit(), 130);
   expectTerminalGivenBack(*s);

@@ -8,6 +8,7 @@
 #include "console/failure.h"
 #include "console/run_end.h"
 #include "console/testing/memory_console.h"
+#include "console/testing/memory_host.h"
 
 namespace vx {
 namespace {
@@ -105,6 +106,28 @@ TEST_F(ProgramTest, RunningOutOfMemoryIsFailure14ThroughTheReport) {
   EXPECT_EQ(row(2).substr(0, 10), "Error 14  ");
   EXPECT_EQ(files_.file("OUT"), "old");
   EXPECT_TRUE(display_.closed);
+}
+
+// What standard error says of a failure: the report unless the terminal
+// that shows it is standard error, then its explanation, if it has one.
+TEST_F(ProgramTest, StandardErrorTellsTheReportAndTheExplanationOnce) {
+  struct Case {
+    const char* explanation;
+    bool errorsOnScreen;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"", false, "vxconfig: Error 61 at pgm-ctr: 7\n"},
+      {"", true, ""},
+      {"the disk is full", false, "vxconfig: Error 61 at pgm-ctr: 7: the disk is full\n"},
+      {"the disk is full", true, "vxconfig: the disk is full\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryHost system;
+    RunEnd end{kExitFailure, {}, "Error 61 at pgm-ctr: 7", c.explanation};
+    reportRunEnd(system, "vxconfig", end, c.errorsOnScreen);
+    EXPECT_EQ(system.error, c.said) << c.explanation << ' ' << c.errorsOnScreen;
+  }
 }
 
 TEST_F(ProgramTest, InputThatEndsBeforeTheAnswerEndsWithStatus1AndANoticeNamingTheQuestion) {

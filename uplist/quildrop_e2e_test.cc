@@ -1,9 +1,11 @@
 // quildrop as a user sees it: run in a pseudo-terminal, its output read
 // through a terminal emulator, BATCHFLE read from the disk.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -127,6 +129,60 @@ TEST_F(QuildropTerminal, TwelveRowsKeepTheQuestionOnTheLastRow) {
   EXPECT_EQ(s.row(11), padded("TASK COMPLETED")) << "a cleared screen starts at the top";
   EXPECT_EQ(s.consoleDisagreement(), "");
   EXPECT_EQ(dir_.read("BATCHFLE"), list + "***\r\n");
+}
+
+// A crash, wherever the cursor stands, leaves the terminal as a normal end
+// does: its modes back, the cursor shown at the start of the row below, no
+// unfinished list. Each moment is the names typed and where the cursor then
+// waits.
+TEST_F(QuildropTerminal, ACrashGivesTheTerminalBackWhereverTheCursorStands) {
+  struct Moment {
+    int signal;
+    int names;         // named and confirmed
+    const char* keys;  // typed after them
+    int row, column;   // where the cursor waits
+  };
+  const Moment moments[] = {
+      {SIGABRT, 0, "", 5, 52},     // the count
+      {SIGSEGV, 6, "", 19, 16},    // the sixth name's confirmation
+      {SIGBUS, 6, "Y\r", 20, 49},  // the seventh name
+      {SIGFPE, 6, "x\r", 20, 16},  // the sixth name's confirmation, asked again
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(strsignal(m.signal));
+    PtySession s(PROGRAM_PATH, options());
+    ASSERT_TRUE(s.waitForText("(100 MAX): "));
+    if (m.names > 0) s.type("9\r");
+    for (int n = 1; n <= m.names; ++n) {
+      s.type("F" + std::to_string(n) + (n < m.names ? "\rY\r" : "\r"));
+    }
+    s.type(m.keys);
+    ASSERT_TRUE(s.waitUntil([&] { return s.cursor() == std::make_pair(m.row, m.column); }))
+        << s.cursor().first << ',' << s.cursor().second << '\n'
+        << s.screenText();
+    kill(s.pid(), m.signal);
+    EXPECT_EQ(s.waitExit(), 128 + m.signal);
+    EXPECT_TRUE(s.endedBySignal());
+    EXPECT_EQ(s.cursor(), std::make_pair(m.row + 1, 1)) << s.screenText();
+    EXPECT_TRUE(s.cursorVisible());
+    EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
+    EXPECT_TRUE(dir_.names().empty());
+  }
+}
+
+// Where the screen is not the terminal (standard output a file), a crash
+// leaves the terminal that gives the keys as it was: nothing written to it,
+// its modes untouched.
+TEST_F(QuildropTerminal, ACrashWithTheScreenElsewhereLeavesTheTerminalAlone) {
+  PtySession::Options o = options();
+  o.outputPath = dir_.path() + "/shown";
+  PtySession s(PROGRAM_PATH, o);
+  ASSERT_TRUE(
+      s.waitUntil([&] { return dir_.read("shown").find("(100 MAX): ") != std::string::npos; }));
+  kill(s.pid(), SIGSEGV);
+  EXPECT_EQ(s.waitExit(), 128 + SIGSEGV);
+  EXPECT_EQ(s.output(), "");
+  EXPECT_TRUE(sameMode(s.terminalMode(), s.initialMode()));
 }
 
 TEST_F(QuildropTerminal, CountTooLargeForANumberIsFailure6) {

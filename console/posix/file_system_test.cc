@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -259,6 +260,82 @@ TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   EXPECT_EQ(status, 128 + SIGSEGV);
   EXPECT_EQ(scratch_.read("BATCHFLE"), "old");
   EXPECT_EQ(scratch_.names(), (Names{"A", "B", "BATCHFLE", "C", "D", "E"}));
+}
+
+// Whatever files are being written when the run crashes, none is left
+// beside the ones put in place before. Each step opens a name and writes to
+// it, or ("-NAME") puts it in place.
+TEST_F(PosixFileSystemTest, CrashRemovesEveryUnfinishedFileOfTheRun) {
+  struct Case {
+    const char* what;
+    int signal;
+    std::vector<std::string> steps;
+    Names left;
+  };
+  const Case cases[] = {
+      {"two at once", SIGBUS, {"VORTELIX.CFG", "VORTELIX.BAT"}, {}},
+      {"a short name after a longer one was put in place",
+       SIGABRT,
+       {"LONGNAME.TXT", "-LONGNAME.TXT", "B"},
+       {"LONGNAME.TXT"}},
+      {"one after another, more than are ever open at once",
+       SIGFPE,
+       {"A", "-A", "B", "-B", "C", "-C", "D", "-D", "E"},
+       {"A", "B", "C", "D"}},
+      {"four at once after one was put in place", SIGILL, {"A", "-A", "B", "C", "D", "E"}, {"A"}},
+      {"the last of five at once put in place", SIGSEGV, {"A", "B", "C", "D", "E", "-E"}, {"E"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = inChild([&] {
+      installSignalHandlers();
+      std::vector<std::string> opened;
+      for (const std::string& step : c.steps) {
+        if (step[0] == '-') {
+          auto number = std::find(opened.begin(), opened.end(), step.substr(1)) - opened.begin();
+          files_.closeFile(static_cast<int>(number) + 1);
+        } else {
+          opened.push_back(step);
+          files_.openOutput(static_cast<int>(opened.size()), step);
+          files_.fileText(static_cast<int>(opened.size()), "new");
+        }
+      }
+      raise(c.signal);
+      return 0;
+    });
+    EXPECT_EQ(status, 128 + c.signal);
+    EXPECT_EQ(scratch_.names(), c.left);
+    for (const std::string& name : scratch_.names()) std::filesystem::remove(dir_ + "/" + name);
+  }
+}
+
+// A file whose temporary path is too long for a crash to remove is written
+// all the same, and the files written beside it are still removed by a
+// crash: the long path takes no other file's place.
+TEST_F(PosixFileSystemTest, APathTooLongToRemoveOnCrashLeavesTheOthersRemovable) {
+  // The directory's path and "/.X." with 8 letters: PATH_MAX bytes exactly.
+  std::string deep = dir_;
+  while (deep.size() < PATH_MAX - 12) {
+    deep += '/' + std::string(std::min<size_t>(200, PATH_MAX - 12 - deep.size() - 1), 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  ASSERT_EQ(deep.size() + std::string("/.X.abcdefgh").size(), size_t{PATH_MAX});
+  PosixDisk deepDisk(deep);
+  OutputFiles deepFiles(deepDisk);
+  int status = inChild([&] {
+    installSignalHandlers();
+    for (int n : {1, 2}) files_.openOutput(n, n == 1 ? "A" : "B");
+    files_.closeFile(1);
+    deepFiles.openOutput(1, "X");
+    files_.openOutput(3, "C");
+    deepFiles.closeFile(1);
+    files_.openOutput(4, "D");
+    raise(SIGSEGV);
+    return 0;
+  });
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  EXPECT_EQ(scratch_.names(), (Names{"A", deep.substr(dir_.size() + 1, 200)}));
+  EXPECT_TRUE(std::filesystem::exists(deep + "/X"));
 }
 
 TEST_F(PosixFileSystemTest, TwoWritersAtOnceNeverMix) {

@@ -79,8 +79,7 @@ void onCrash(int signal) {
     [[maybe_unused]] ssize_t ignored = write(crashRestore.displayFd, bytes, length);
   }
   if (crashRestore.keysFd >= 0) tcsetattr(crashRestore.keysFd, TCSANOW, &crashRestore.mode);
-  std::signal(signal, SIG_DFL);
-  raise(signal);
+  raise(signal);  // the default action again, by SA_RESETHAND
 }
 
 void install(int signal, void (*handler)(int), int flags) {

@@ -84,6 +84,10 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     if (options.closedError) close(2);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
     for (int ignored : options.ignoredSignals) ::signal(ignored, SIG_IGN);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : options.blockedSignals) sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     // A signal that dumps core would leave the core in the scratch directory.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

@@ -43,6 +43,8 @@ class PtySession {
     std::string inputPath;
     // Signals the program starts with ignored, as nohup and a shell's `&` start one.
     std::vector<int> ignoredSignals;
+    // Signals the program starts with blocked, as a parent's mask may leave them.
+    std::vector<int> blockedSignals;
   };
 
   struct CellView {
