@@ -7,6 +7,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1296,6 +1298,82 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
   EXPECT_EQ(nameInDatabase("", 0), "0");
 }
 
+// What is not read whole is refused before it is opened, since opening a
+// device may act on it: the devices here are of no driver, so an open would
+// fail with other words. A link is followed by a path, never as an entry;
+// a read that fails gives the host's words.
+TEST_F(PosixFileSystemTest, WhatIsNotReadWholeIsRefusedBeforeItIsOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make device nodes";
+  if (mknod((dir_ + "/chr").c_str(), S_IFCHR | 0644, makedev(241, 0)) != 0 ||
+      mknod((dir_ + "/blk").c_str(), S_IFBLK | 0644, makedev(241, 0)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  scratch_.write("file", "text");
+  ASSERT_EQ(symlink("chr", (dir_ + "/chrlink").c_str()), 0);
+  ASSERT_EQ(symlink("file", (dir_ + "/filelink").c_str()), 0);
+  Descriptor at(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct Case {
+    const char* what;
+    Result<std::string> read;
+    FileError::Fact fact;
+    int words;  // the error number whose words are given, for kWords
+  };
+  Case cases[] = {
+      {"a character device", readWholeFile(dir_ + "/chr"), FileError::Fact::kDevice, 0},
+      {"a block device", readWholeFile(dir_ + "/blk"), FileError::Fact::kDevice, 0},
+      {"a link to a device", readWholeFile(dir_ + "/chrlink"), FileError::Fact::kDevice, 0},
+      {"the entry of a device", readWholeEntry(at.get(), "chr"), FileError::Fact::kDevice, 0},
+      {"an entry that links to a device", readWholeEntry(at.get(), "chrlink"),
+       FileError::Fact::kWords, ELOOP},
+      {"an entry that links to a file", readWholeEntry(at.get(), "filelink"),
+       FileError::Fact::kWords, ELOOP},
+      {"a file whose read fails", readWholeFile("/proc/self/mem"), FileError::Fact::kWords, EIO},
+  };
+  for (Case& c : cases) {
+    ASSERT_FALSE(c.read.ok()) << c.what << ": " << *c.read;
+    EXPECT_EQ(c.read.error().fact, c.fact) << c.what << ": " << c.read.error().words;
+    if (c.words) {
+      EXPECT_EQ(c.read.error().words, std::strerror(c.words)) << c.what;
+    }
+  }
+  EXPECT_EQ(*readWholeFile(dir_ + "/filelink"), "text") << "a path follows its link";
+}
+
+// A FIFO is read to its writer's end though signals interrupt the wait.
+TEST_F(PosixFileSystemTest, AFifoIsReadToTheEndThoughSignalsInterruptTheWait) {
+  std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(fifo.c_str(), O_RDWR);  // a writer there before the reader
+    if (write(ready[1], "", 1) != 1) _exit(1);
+    usleep(100000);
+    if (write(fd, "one ", 4) != 4) _exit(1);
+    usleep(300000);
+    _exit(write(fd, "two", 3) == 3 ? 0 : 1);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  struct sigaction interrupt {
+  }, before{};
+  interrupt.sa_handler = [](int) {};  // no SA_RESTART: a wait is interrupted
+  sigaction(SIGALRM, &interrupt, &before);
+  itimerval often{{0, 20000}, {0, 20000}}, never{};
+  setitimer(ITIMER_REAL, &often, nullptr);
+  Result<std::string> bytes = readWholeFile(fifo);
+  setitimer(ITIMER_REAL, &never, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(bytes.ok()) << bytes.error().words;
+  EXPECT_EQ(*bytes, "one two");
+}
+
 // What a device is, looked at: whether it is there, whether this user may
 // open it for reading and writing, and whose it is. A file stands for a
 // device here: only its permissions and owner matter.
@@ -1340,6 +1418,38 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
     });
     EXPECT_EQ(said, 0)
         << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
+  }
+}
+
+// The kernel's setting, stood in for by a file bound over it in a private
+// mount namespace, as another user reads it: a number from 0 to 65535 is the
+// first port; anything else, or a setting that cannot be read, gives 1024.
+TEST_F(PosixFileSystemAsNobody, TheFirstListeningPortIs1024WhenTheSettingMakesNoSense) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, for a mount namespace and another user";
+  const char* setting = "/proc/sys/net/ipv4/ip_unprivileged_port_start";
+  struct Case {
+    const char* text;
+    mode_t mode;
+    int port;
+  };
+  const Case cases[] = {
+      {"0\n", 0644, 0},        {"1000\n", 0644, 1000}, {"65535\n", 0644, 65535},
+      {"65536\n", 0644, 1024}, {"-1\n", 0644, 1024},   {"many\n", 0644, 1024},
+      {"1000\n", 0600, 1024},  // not to be read by another user
+  };
+  std::string standIn = dir_ + "/setting";
+  for (Case c : cases) {
+    scratch_.write("setting", c.text);
+    chmod(standIn.c_str(), c.mode);
+    int status = inChild([&] {
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+          mount(standIn.c_str(), setting, nullptr, MS_BIND, nullptr)) {
+        return 99;
+      }
+      return asNobody([&] { return firstListeningPort() == c.port ? 0 : 1; });
+    });
+    if (status == 99) GTEST_SKIP() << "mount namespaces or a change of user are not allowed here";
+    EXPECT_EQ(status, 0) << c.text << " with mode " << std::oct << c.mode;
   }
 }
 
