@@ -232,6 +232,23 @@ TEST_F(PosixFileSystemTest, FifoWithoutReaderIsNotReadyAndDevNullTakesTheBytes) 
   EXPECT_EQ(scratch_.names(), (Names{"BATCHFLE", "NULL"}));
 }
 
+// What an earlier call left in errno changes nothing: a file replaced, one
+// written in place and one read.
+TEST_F(PosixFileSystemTest, WhatAnEarlierCallLeftInErrnoChangesNothing) {
+  scratch_.write("OLD", "old");
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  for (int left : {EEXIST, EINTR}) {
+    errno = left;
+    EXPECT_EQ(writeWhole("OLD", "new"), 0) << std::strerror(left);
+    errno = left;
+    EXPECT_EQ(writeWhole("NULL", "x"), 0) << std::strerror(left);
+    errno = left;
+    Result<std::string> read = readWholeFile(dir_ + "/OLD");
+    EXPECT_TRUE(read.ok() && *read == "new") << std::strerror(left);
+  }
+  EXPECT_EQ(scratch_.names(), (Names{"NULL", "OLD"}));
+}
+
 TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
   scratch_.write("BATCHFLE", "old");
   int status = inChild([&] {
@@ -1419,6 +1436,35 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
     EXPECT_EQ(said, 0)
         << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
   }
+}
+
+// Where the user and group databases cannot be read, the owner and group
+// of a device are their numbers.
+TEST_F(PosixFileSystemAsNobody, ADevicesOwnerIsANumberWhereTheDatabasesCannotBeRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, for a mount namespace and another user";
+  chmod(dir_.c_str(), 0755);
+  std::string device = dir_ + "/ttyS0", unreadable = dir_ + "/unreadable";
+  scratch_.write("ttyS0", "");
+  scratch_.write("unreadable", "");
+  chmod(unreadable.c_str(), 0600);
+  struct stat info {};
+  ASSERT_EQ(stat(device.c_str(), &info), 0);
+  nobody();  // looked up while the database can still be read
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount(unreadable.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) ||
+        mount(unreadable.c_str(), "/etc/group", nullptr, MS_BIND, nullptr)) {
+      return 99;
+    }
+    return asNobody([&] {
+      SerialDevice seen = lookAtDevice(device);
+      return seen.owner == std::to_string(info.st_uid) && seen.group == std::to_string(info.st_gid)
+                 ? 0
+                 : 1;
+    });
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces or a change of user are not allowed here";
+  EXPECT_EQ(status, 0) << "as nobody, the owner and group by number";
 }
 
 // The kernel's setting, stood in for by a file bound over it in a private
