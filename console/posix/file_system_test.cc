@@ -1356,6 +1356,38 @@ TEST_F(PosixFileSystemTest, WhatIsNotReadWholeIsRefusedBeforeItIsOpened) {
   EXPECT_EQ(*readWholeFile(dir_ + "/filelink"), "text") << "a path follows its link";
 }
 
+// A device swapped in between the look and the open is refused all the same,
+// by a second look at what was opened. The reads go on until both kinds
+// were met often.
+TEST_F(PosixFileSystemTest, ADeviceSwappedInBeforeTheOpenIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a device node";
+  if (mknod((dir_ + "/other").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  scratch_.write("file", "text");
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;)
+      renameat2(AT_FDCWD, (dir_ + "/file").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                RENAME_EXCHANGE);
+  }
+  int refused = 0, read = 0, wrong = 0;
+  for (int i = 0; i < 200000 && !wrong && (read < 3000 || refused < 3000); ++i) {
+    Result<std::string> bytes = readWholeFile(dir_ + "/file");
+    if (bytes.ok() && *bytes == "text") {
+      ++read;
+    } else if (!bytes.ok() && bytes.error().fact == FileError::Fact::kDevice) {
+      ++refused;
+    } else {
+      ++wrong;
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(wrong, 0) << "the device read, or another error; " << read << " read, " << refused
+                      << " refused";
+}
+
 // A FIFO is read to its writer's end though signals interrupt the wait.
 TEST_F(PosixFileSystemTest, AFifoIsReadToTheEndThoughSignalsInterruptTheWait) {
   std::string fifo = dir_ + "/fifo";
