@@ -588,6 +588,23 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
   }
 }
 
+// Without /proc (an empty file system over it, in a private mount
+// namespace), the working directory the process is in is still named by its
+// path.
+TEST_F(PosixFileSystemTest, TheProcesssOwnDirectoryIsNamedWithoutProc) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  std::string real = std::filesystem::canonical(dir_);
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("none", "/proc", "tmpfs", 0, nullptr) || chdir(dir_.c_str()) != 0) {
+      return 99;
+    }
+    return heldFileSystem(".")->canonical(".") == real ? 0 : 1;
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
+  EXPECT_EQ(status, 0) << real;
+}
+
 // The file system is made in `work`; then `work` is moved away and a link to
 // another directory put in its place. What follows from the current
 // directory lands in the directory it was made in, which is named where it
