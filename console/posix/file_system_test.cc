@@ -588,10 +588,12 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
   }
 }
 
-// Without /proc (an empty file system over it, in a private mount
-// namespace), the working directory the process is in is still named by its
-// path.
-TEST_F(PosixFileSystemTest, TheProcesssOwnDirectoryIsNamedWithoutProc) {
+// A held directory is named where it is now, the root as "/". Without /proc
+// (an empty file system over it, in a private mount namespace), the one the
+// process is in is still named by its path, and another only as it was named
+// at the start.
+TEST_F(PosixFileSystemTest, AHeldDirectoryIsNamedWhereItIsNowWithOrWithoutProc) {
+  EXPECT_EQ(heldFileSystem("/")->canonical("."), "/");
   if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   std::string real = std::filesystem::canonical(dir_);
   int status = inChild([&] {
@@ -599,10 +601,13 @@ TEST_F(PosixFileSystemTest, TheProcesssOwnDirectoryIsNamedWithoutProc) {
         mount("none", "/proc", "tmpfs", 0, nullptr) || chdir(dir_.c_str()) != 0) {
       return 99;
     }
-    return heldFileSystem(".")->canonical(".") == real ? 0 : 1;
+    if (heldFileSystem(".")->canonical(".") != real) return 1;
+    if (chdir("/") != 0) return 99;
+    std::unique_ptr<PosixFileSystem> elsewhere = heldFileSystem(dir_);
+    return elsewhere->canonical(".").empty() && elsewhere->shownPath("X") == dir_ + "/X" ? 0 : 2;
   });
   if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
-  EXPECT_EQ(status, 0) << real;
+  EXPECT_EQ(status, 0) << "1: the process's own directory, 2: another, unnamed; " << real;
 }
 
 // The file system is made in `work`; then `work` is moved away and a link to
