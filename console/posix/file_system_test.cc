@@ -475,6 +475,33 @@ TEST_F(PosixFileSystemTest, ADeviceOrFifoDescriptorIsGoneAfterItsClose) {
   EXPECT_EQ(scratch_.names(), (Names{"FIFO", "NULL"}));
 }
 
+// A link swapped in for a device just before it is opened to be written in
+// place is not followed: the file it leads to is replaced whole or left, never
+// written over in part.
+TEST_F(PosixFileSystemTest, ALinkSwappedInForADeviceIsNotWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a device node";
+  if (mknod((dir_ + "/NODE").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  ASSERT_EQ(symlink("victim", (dir_ + "/other").c_str()), 0);
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) {
+      renameat2(AT_FDCWD, (dir_ + "/NODE").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                RENAME_EXCHANGE);
+    }
+  }
+  std::string victim = "old";
+  for (int i = 0; i < 300 && (victim == "old" || victim == "x"); ++i) {
+    scratch_.write("victim", "old");
+    writeWhole("NODE", "x");
+    victim = scratch_.read("victim");
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_TRUE(victim == "old" || victim == "x") << victim;
+}
+
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
@@ -1394,7 +1421,7 @@ TEST_F(PosixFileSystemTest, ADeviceSwappedInBeforeTheOpenIsRefused) {
                 RENAME_EXCHANGE);
   }
   int refused = 0, read = 0, wrong = 0;
-  for (int i = 0; i < 200000 && !wrong && (read < 3000 || refused < 3000); ++i) {
+  for (int i = 0; i < 1000000 && !wrong && (read < 20000 || refused < 20000); ++i) {
     Result<std::string> bytes = readWholeFile(dir_ + "/file");
     if (bytes.ok() && *bytes == "text") {
       ++read;
