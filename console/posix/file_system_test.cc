@@ -1437,6 +1437,39 @@ TEST_F(PosixFileSystemTest, ADeviceSwappedInBeforeTheOpenIsRefused) {
                       << " refused";
 }
 
+// A link to a terminal swapped in just before the open of a file to be read
+// whole: the terminal is refused without becoming the controlling terminal of
+// a run that has none.
+TEST_F(PosixFileSystemTest, ATerminalSwappedInBeforeTheOpenIsNotTakenAsTheControllingOne) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  scratch_.write("text", "text");
+  ASSERT_EQ(symlink("text", (dir_ + "/file").c_str()), 0);
+  ASSERT_EQ(symlink(ptsname(master), (dir_ + "/other").c_str()), 0);
+  int status = inChild([&] {
+    if (setsid() < 0) return 2;
+    pid_t swapper = fork();
+    if (swapper == 0) {
+      for (;;) {
+        renameat2(AT_FDCWD, (dir_ + "/file").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                  RENAME_EXCHANGE);
+      }
+    }
+    int refused = 0;
+    for (int i = 0; i < 1000000 && refused < 20000; ++i) {
+      Result<std::string> bytes = readWholeFile(dir_ + "/file");
+      if (!bytes.ok()) ++refused;
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    return open("/dev/tty", O_RDWR | O_NOCTTY) < 0 ? 0 : 1;
+  });
+  close(master);
+  EXPECT_EQ(status, 0) << "1: it became the controlling terminal; 2: no new session";
+}
+
 // A FIFO is read to its writer's end though signals interrupt the wait.
 TEST_F(PosixFileSystemTest, AFifoIsReadToTheEndThoughSignalsInterruptTheWait) {
   std::string fifo = dir_ + "/fifo";
