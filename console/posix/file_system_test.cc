@@ -637,6 +637,27 @@ TEST_F(PosixFileSystemTest, AHeldDirectoryIsNamedWhereItIsNowWithOrWithoutProc) 
   EXPECT_EQ(status, 0) << "1: the process's own directory, 2: another, unnamed; " << real;
 }
 
+// Two directories alike but for their file systems (the roots of two tmpfs,
+// in a private mount namespace): one held while the process is in the other
+// is named as itself.
+TEST_F(PosixFileSystemTest, AHeldDirectoryIsNotTakenForTheProcesssOwnOfTheSameNumber) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  scratch_.makeDirectory("in");
+  scratch_.makeDirectory("held");
+  std::string real = std::filesystem::canonical(dir_);
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("none", (real + "/in").c_str(), "tmpfs", 0, nullptr) ||
+        mount("none", (real + "/held").c_str(), "tmpfs", 0, nullptr) ||
+        chdir((real + "/in").c_str()) != 0) {
+      return 99;
+    }
+    return heldFileSystem(real + "/held")->canonical(".") == real + "/held" ? 0 : 1;
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
+  EXPECT_EQ(status, 0);
+}
+
 // The file system is made in `work`; then `work` is moved away and a link to
 // another directory put in its place. What follows from the current
 // directory lands in the directory it was made in, which is named where it
