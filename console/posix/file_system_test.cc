@@ -7,6 +7,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +243,23 @@ TEST_F(PosixFileSystemTest, FifoWithoutReaderIsNotReadyAndDevNullTakesTheBytes) 
   ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
   EXPECT_EQ(writeWhole("NULL", "x"), 0);
   EXPECT_EQ(scratch_.names(), (Names{"BATCHFLE", "NULL"}));
+}
+
+// What an earlier call left in errno changes nothing: a file replaced, one
+// written in place and one read.
+TEST_F(PosixFileSystemTest, WhatAnEarlierCallLeftInErrnoChangesNothing) {
+  scratch_.write("OLD", "old");
+  ASSERT_EQ(symlink("/dev/null", (dir_ + "/NULL").c_str()), 0);
+  for (int left : {EEXIST, EINTR}) {
+    errno = left;
+    EXPECT_EQ(writeWhole("OLD", "new"), 0) << std::strerror(left);
+    errno = left;
+    EXPECT_EQ(writeWhole("NULL", "x"), 0) << std::strerror(left);
+    errno = left;
+    Result<std::string> read = readWholeFile(dir_ + "/OLD");
+    EXPECT_TRUE(read.ok() && *read == "new") << std::strerror(left);
+  }
+  EXPECT_EQ(scratch_.names(), (Names{"NULL", "OLD"}));
 }
 
 TEST_F(PosixFileSystemTest, CrashWhileWritingRemovesTheUnfinishedFile) {
@@ -566,6 +585,33 @@ TEST_F(PosixFileSystemTest, AFifoWhoseReaderLeftRefusesTheWrite) {
   EXPECT_EQ(written.error().words, "Broken pipe");
 }
 
+// A link swapped in for a device just before it is opened to be written in
+// place is not followed: the file it leads to is replaced whole or left, never
+// written over in part.
+TEST_F(PosixFileSystemTest, ALinkSwappedInForADeviceIsNotWrittenThrough) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a device node";
+  if (mknod((dir_ + "/NODE").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  ASSERT_EQ(symlink("victim", (dir_ + "/other").c_str()), 0);
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;) {
+      renameat2(AT_FDCWD, (dir_ + "/NODE").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                RENAME_EXCHANGE);
+    }
+  }
+  std::string victim = "old";
+  for (int i = 0; i < 300 && (victim == "old" || victim == "x"); ++i) {
+    scratch_.write("victim", "old");
+    writeWhole("NODE", "x");
+    victim = scratch_.read("victim");
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_TRUE(victim == "old" || victim == "x") << victim;
+}
+
 // In a private mount namespace (root only, as CI runs), the scratch
 // directory bound read-only is a write-protected disk.
 TEST_F(PosixFileSystemTest, ReadOnlyFileSystemIsWriteProtected) {
@@ -678,6 +724,49 @@ TEST(PlantedLinks, AreFollowedOnlyAsTheKernelAllowsAndFilesOfOthersAreNotReplace
     auto entries = std::filesystem::directory_iterator(shared);
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << "nothing left beside it";
   }
+}
+
+// A held directory is named where it is now, the root as "/". Without /proc
+// (an empty file system over it, in a private mount namespace), the one the
+// process is in is still named by its path, and another only as it was named
+// at the start.
+TEST_F(PosixFileSystemTest, AHeldDirectoryIsNamedWhereItIsNowWithOrWithoutProc) {
+  EXPECT_EQ(heldFileSystem("/")->canonical("."), "/");
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  std::string real = std::filesystem::canonical(dir_);
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("none", "/proc", "tmpfs", 0, nullptr) || chdir(dir_.c_str()) != 0) {
+      return 99;
+    }
+    if (heldFileSystem(".")->canonical(".") != real) return 1;
+    if (chdir("/") != 0) return 99;
+    std::unique_ptr<PosixFileSystem> elsewhere = heldFileSystem(dir_);
+    return elsewhere->canonical(".").empty() && elsewhere->shownPath("X") == dir_ + "/X" ? 0 : 2;
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
+  EXPECT_EQ(status, 0) << "1: the process's own directory, 2: another, unnamed; " << real;
+}
+
+// Two directories alike but for their file systems (the roots of two tmpfs,
+// in a private mount namespace): one held while the process is in the other
+// is named as itself.
+TEST_F(PosixFileSystemTest, AHeldDirectoryIsNotTakenForTheProcesssOwnOfTheSameNumber) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  scratch_.makeDirectory("in");
+  scratch_.makeDirectory("held");
+  std::string real = std::filesystem::canonical(dir_);
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("none", (real + "/in").c_str(), "tmpfs", 0, nullptr) ||
+        mount("none", (real + "/held").c_str(), "tmpfs", 0, nullptr) ||
+        chdir((real + "/in").c_str()) != 0) {
+      return 99;
+    }
+    return heldFileSystem(real + "/held")->canonical(".") == real + "/held" ? 0 : 1;
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces are not allowed here";
+  EXPECT_EQ(status, 0);
 }
 
 // The file system is made in `work`; then `work` is moved away and a link to
@@ -1484,6 +1573,147 @@ TEST(NameInDatabase, TheFirstFieldOfTheFirstEntryOfTheIdOrTheNumber) {
   EXPECT_EQ(nameInDatabase("", 0), "0");
 }
 
+// What is not read whole is refused before it is opened, since opening a
+// device may act on it: the devices here are of no driver, so an open would
+// fail with other words. A link is followed by a path, never as an entry;
+// a read that fails gives the host's words.
+TEST_F(PosixFileSystemTest, WhatIsNotReadWholeIsRefusedBeforeItIsOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make device nodes";
+  if (mknod((dir_ + "/chr").c_str(), S_IFCHR | 0644, makedev(241, 0)) != 0 ||
+      mknod((dir_ + "/blk").c_str(), S_IFBLK | 0644, makedev(241, 0)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  scratch_.write("file", "text");
+  ASSERT_EQ(symlink("chr", (dir_ + "/chrlink").c_str()), 0);
+  ASSERT_EQ(symlink("file", (dir_ + "/filelink").c_str()), 0);
+  Descriptor at(open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct Case {
+    const char* what;
+    Result<std::string> read;
+    FileError::Fact fact;
+    int words;  // the error number whose words are given, for kWords
+  };
+  Case cases[] = {
+      {"a character device", readWholeFile(dir_ + "/chr"), FileError::Fact::kDevice, 0},
+      {"a block device", readWholeFile(dir_ + "/blk"), FileError::Fact::kDevice, 0},
+      {"a link to a device", readWholeFile(dir_ + "/chrlink"), FileError::Fact::kDevice, 0},
+      {"the entry of a device", readWholeEntry(at.get(), "chr"), FileError::Fact::kDevice, 0},
+      {"an entry that links to a device", readWholeEntry(at.get(), "chrlink"),
+       FileError::Fact::kWords, ELOOP},
+      {"an entry that links to a file", readWholeEntry(at.get(), "filelink"),
+       FileError::Fact::kWords, ELOOP},
+      {"a file whose read fails", readWholeFile("/proc/self/mem"), FileError::Fact::kWords, EIO},
+  };
+  for (Case& c : cases) {
+    ASSERT_FALSE(c.read.ok()) << c.what << ": " << *c.read;
+    EXPECT_EQ(c.read.error().fact, c.fact) << c.what << ": " << c.read.error().words;
+    if (c.words) {
+      EXPECT_EQ(c.read.error().words, std::strerror(c.words)) << c.what;
+    }
+  }
+  EXPECT_EQ(*readWholeFile(dir_ + "/filelink"), "text") << "a path follows its link";
+}
+
+// A device swapped in between the look and the open is refused all the same,
+// by a second look at what was opened. The reads go on until both kinds
+// were met often.
+TEST_F(PosixFileSystemTest, ADeviceSwappedInBeforeTheOpenIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make a device node";
+  if (mknod((dir_ + "/other").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "device nodes may not be made here: " << std::strerror(errno);
+  }
+  scratch_.write("file", "text");
+  pid_t swapper = fork();
+  if (swapper == 0) {
+    for (;;)
+      renameat2(AT_FDCWD, (dir_ + "/file").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                RENAME_EXCHANGE);
+  }
+  int refused = 0, read = 0, wrong = 0;
+  for (int i = 0; i < 1000000 && !wrong && (read < 20000 || refused < 20000); ++i) {
+    Result<std::string> bytes = readWholeFile(dir_ + "/file");
+    if (bytes.ok() && *bytes == "text") {
+      ++read;
+    } else if (!bytes.ok() && bytes.error().fact == FileError::Fact::kDevice) {
+      ++refused;
+    } else {
+      ++wrong;
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_EQ(wrong, 0) << "the device read, or another error; " << read << " read, " << refused
+                      << " refused";
+}
+
+// A link to a terminal swapped in just before the open of a file to be read
+// whole: the terminal is refused without becoming the controlling terminal of
+// a run that has none.
+TEST_F(PosixFileSystemTest, ATerminalSwappedInBeforeTheOpenIsNotTakenAsTheControllingOne) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  scratch_.write("text", "text");
+  ASSERT_EQ(symlink("text", (dir_ + "/file").c_str()), 0);
+  ASSERT_EQ(symlink(ptsname(master), (dir_ + "/other").c_str()), 0);
+  int status = inChild([&] {
+    if (setsid() < 0) return 2;
+    pid_t swapper = fork();
+    if (swapper == 0) {
+      for (;;) {
+        renameat2(AT_FDCWD, (dir_ + "/file").c_str(), AT_FDCWD, (dir_ + "/other").c_str(),
+                  RENAME_EXCHANGE);
+      }
+    }
+    int refused = 0;
+    for (int i = 0; i < 1000000 && refused < 20000; ++i) {
+      Result<std::string> bytes = readWholeFile(dir_ + "/file");
+      if (!bytes.ok()) ++refused;
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    return open("/dev/tty", O_RDWR | O_NOCTTY) < 0 ? 0 : 1;
+  });
+  close(master);
+  EXPECT_EQ(status, 0) << "1: it became the controlling terminal; 2: no new session";
+}
+
+// A FIFO is read to its writer's end though signals interrupt the wait.
+TEST_F(PosixFileSystemTest, AFifoIsReadToTheEndThoughSignalsInterruptTheWait) {
+  std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = open(fifo.c_str(), O_RDWR);  // a writer there before the reader
+    if (write(ready[1], "", 1) != 1) _exit(1);
+    usleep(100000);
+    if (write(fd, "one ", 4) != 4) _exit(1);
+    usleep(300000);
+    _exit(write(fd, "two", 3) == 3 ? 0 : 1);
+  }
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  struct sigaction interrupt {
+  }, before{};
+  interrupt.sa_handler = [](int) {};  // no SA_RESTART: a wait is interrupted
+  sigaction(SIGALRM, &interrupt, &before);
+  itimerval often{{0, 20000}, {0, 20000}}, never{};
+  setitimer(ITIMER_REAL, &often, nullptr);
+  Result<std::string> bytes = readWholeFile(fifo);
+  setitimer(ITIMER_REAL, &never, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(bytes.ok()) << bytes.error().words;
+  EXPECT_EQ(*bytes, "one two");
+}
+
 // What a device is, looked at: whether it is there, whether this user may
 // open it for reading and writing, and whose it is. A file stands for a
 // device here: only its permissions and owner matter.
@@ -1528,6 +1758,67 @@ TEST_F(PosixFileSystemAsNobody, ADeviceIsLookedAtAsItsUserMayOpenIt) {
     });
     EXPECT_EQ(said, 0)
         << c.name << " as nobody; 1: not there, 2: the wrong answer, 3: the owner, 4: the mode";
+  }
+}
+
+// Where the user and group databases cannot be read, the owner and group
+// of a device are their numbers.
+TEST_F(PosixFileSystemAsNobody, ADevicesOwnerIsANumberWhereTheDatabasesCannotBeRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, for a mount namespace and another user";
+  chmod(dir_.c_str(), 0755);
+  std::string device = dir_ + "/ttyS0", unreadable = dir_ + "/unreadable";
+  scratch_.write("ttyS0", "");
+  scratch_.write("unreadable", "");
+  chmod(unreadable.c_str(), 0600);
+  struct stat info {};
+  ASSERT_EQ(stat(device.c_str(), &info), 0);
+  nobody();  // looked up while the database can still be read
+  int status = inChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount(unreadable.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) ||
+        mount(unreadable.c_str(), "/etc/group", nullptr, MS_BIND, nullptr)) {
+      return 99;
+    }
+    return asNobody([&] {
+      SerialDevice seen = lookAtDevice(device);
+      return seen.owner == std::to_string(info.st_uid) && seen.group == std::to_string(info.st_gid)
+                 ? 0
+                 : 1;
+    });
+  });
+  if (status == 99) GTEST_SKIP() << "mount namespaces or a change of user are not allowed here";
+  EXPECT_EQ(status, 0) << "as nobody, the owner and group by number";
+}
+
+// The kernel's setting, stood in for by a file bound over it in a private
+// mount namespace, as another user reads it: a number from 0 to 65535 is the
+// first port; anything else, or a setting that cannot be read, gives 1024.
+TEST_F(PosixFileSystemAsNobody, TheFirstListeningPortIs1024WhenTheSettingMakesNoSense) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, for a mount namespace and another user";
+  const char* setting = "/proc/sys/net/ipv4/ip_unprivileged_port_start";
+  struct Case {
+    const char* text;
+    mode_t mode;
+    int port;
+  };
+  const Case cases[] = {
+      {"0\n", 0644, 0},        {"1000\n", 0644, 1000}, {"65535\n", 0644, 65535},
+      {"65536\n", 0644, 1024}, {"-1\n", 0644, 1024},   {"many\n", 0644, 1024},
+      {"1000\n", 0600, 1024},  // not to be read by another user
+  };
+  std::string standIn = dir_ + "/setting";
+  for (Case c : cases) {
+    scratch_.write("setting", c.text);
+    chmod(standIn.c_str(), c.mode);
+    int status = inChild([&] {
+      if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+          mount(standIn.c_str(), setting, nullptr, MS_BIND, nullptr)) {
+        return 99;
+      }
+      return asNobody([&] { return firstListeningPort() == c.port ? 0 : 1; });
+    });
+    if (status == 99) GTEST_SKIP() << "mount namespaces or a change of user are not allowed here";
+    EXPECT_EQ(status, 0) << c.text << " with mode " << std::oct << c.mode;
   }
 }
 
