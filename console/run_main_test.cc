@@ -200,6 +200,10 @@ TEST_F(RunMainTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
       {"[autoexec]\nmount c /elsewhere\n", false,
        "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see it there\n",
        kExitCompleted},
+      // A disk image is no directory that shows the host's files, whatever its path.
+      {"[autoexec]\nmount c /elsewhere\nimgmount d /\n", false,
+       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see it there\n",
+       kExitCompleted},
   };
   for (const Case& c : cases) {
     MemoryHost fresh;
@@ -390,13 +394,15 @@ TEST_F(RunMainTest, WithoutTheHostsEraseCharacterOnlyBackspaceErases) {
 }
 
 TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
-  for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
+  // Nothing: the variable is not set.
+  const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"", false}, {"1", true}};
+  for (auto [value, noColor] : cases) {
     MemoryHost fresh;
-    fresh.variables["NO_COLOR"] = value;
+    if (value) fresh.variables["NO_COLOR"] = value;
     fresh.input.then(std::string("y\n"));
     const char* argv[] = {"prog"};
     runMain(fresh, kInfo, oneQuestion, 1, argv);
-    EXPECT_EQ(fresh.noColor, noColor) << "'" << value << "'";
+    EXPECT_EQ(fresh.noColor, noColor) << (value ? value : "not set");
   }
 }
 

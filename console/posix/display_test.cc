@@ -128,8 +128,8 @@ class TimerSignals {
 // A pipe of one page (4096 bytes) that blocks its writer, `filled` bytes in
 // it, as the output of a run whose reader has stopped reading.
 struct SmallPipe {
-  explicit SmallPipe(size_t filled) {
-    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) != 4096) return;
+  explicit SmallPipe(size_t filled, int capacity = 4096) {
+    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, capacity) != capacity) return;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
     std::string filler(filled, 'f');
@@ -229,29 +229,33 @@ TEST(DisplayOutputWrites, ASignalThatDoesNotEndTheRunCutsNoBytes) {
 
 // On a descriptor left non-blocking, whose reader reads as the bytes come,
 // what goes goes in order and each byte once, up to where a write is
-// refused.
+// refused. A pipe that takes a mebibyte before it refuses leaves the reader
+// time to make room before a refused write is taken for bytes gone.
 TEST(DisplayOutputWrites, ANonBlockingDescriptorGetsEachByteOnceInOrder) {
-  SmallPipe pipe(0);
-  ASSERT_TRUE(pipe.ok);
-  fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
-  std::string bytes;
-  for (int i = 0; bytes.size() < size_t{16} * 4096; ++i) bytes += std::to_string(i) + ' ';
-  std::string sent = bytes, got;
-  std::thread reader([&] {
-    pollfd readable{pipe.fds[0], POLLIN, 0};
-    char buffer[4096];
-    for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
-      n = read(pipe.fds[0], buffer, sizeof buffer);
-      if (n > 0) got.append(buffer, n);
-    }
-  });
-  DisplayOutput output(pipe.fds[1]);
-  output.send(sent);
-  close(pipe.fds[1]);
-  pipe.fds[1] = -1;
-  reader.join();
-  EXPECT_FALSE(got.empty());
-  EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+  for (int capacity : {4096, 1 << 20}) {
+    SCOPED_TRACE(capacity);
+    SmallPipe pipe(0, capacity);
+    ASSERT_TRUE(pipe.ok);
+    fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
+    std::string bytes;
+    for (int i = 0; bytes.size() < size_t{16} * capacity; ++i) bytes += std::to_string(i) + ' ';
+    std::string sent = bytes, got;
+    std::thread reader([&] {
+      pollfd readable{pipe.fds[0], POLLIN, 0};
+      char buffer[4096];
+      for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
+        n = read(pipe.fds[0], buffer, sizeof buffer);
+        if (n > 0) got.append(buffer, n);
+      }
+    });
+    DisplayOutput output(pipe.fds[1]);
+    output.send(sent);
+    close(pipe.fds[1]);
+    pipe.fds[1] = -1;
+    reader.join();
+    EXPECT_FALSE(got.empty());
+    EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+  }
 }
 
 // The error said is the first write's that the descriptor refused.
