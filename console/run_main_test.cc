@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "console/run_end.h"
@@ -404,6 +405,27 @@ TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
     runMain(fresh, kInfo, oneQuestion, 1, argv);
     EXPECT_EQ(fresh.noColor, noColor) << (value ? value : "not set");
   }
+}
+
+// Memory that runs out once the host has taken the terminal over, before
+// any screen shows the report, still leaves the terminal given back.
+TEST_F(RunMainTest, RunningOutOfMemoryBeforeTheScreenGivesTheTerminalBack) {
+  struct FullDisplay : MemoryDisplay {
+    void open(const ScreenState&) override { throw std::bad_alloc(); }
+  };
+  struct FullHost : MemoryHost {
+    HostRun start(bool noColorAsked) override {
+      HostRun run = MemoryHost::start(noColorAsked);
+      run.display = &full;
+      return run;
+    }
+    FullDisplay full;
+  } fresh;
+  const char* argv[] = {"prog"};
+  EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
+  EXPECT_TRUE(fresh.started);
+  EXPECT_TRUE(fresh.finished);
+  EXPECT_FALSE(fresh.error.empty());
 }
 
 TEST_F(RunMainTest, AnEarlyEndIsToldOnStandardError) {

@@ -852,6 +852,37 @@ TEST(TerminalDisplayPassing, TheRowBelowTheScrollRegionIsNotReachedByALineFeed) 
   }
 }
 
+// On a window taller than the screen the grid's 25 rows are drawn, and
+// the rows below them are left as the clear made them, in the colour then.
+TEST(TerminalDisplayPassing, RowsBelowTheGridAreLeftAsCleared) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 30;
+  size.ws_col = kMaxColumns;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  ScreenState grid;
+  grid.attribute = 0x17;  // blue: the grid's own cells are on black
+  {
+    TerminalDisplay display(slave, false);
+    display.open(grid);
+    display.repaint();
+  }
+  LinuxConsoleReader console(30, kMaxColumns);
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    console.feed({buffer, static_cast<size_t>(n)});
+  close(master);
+  close(slave);
+  for (auto [row, background] : {std::pair{25, 0}, std::pair{26, 1}, std::pair{30, 1}}) {
+    EXPECT_EQ(console.cell(row, 1).background, background) << row;
+  }
+}
+
 // Until the first clear the terminal shows what it showed before the run:
 // every blank is written. A repaint clears first, and passes blanks again.
 TEST(TerminalDisplayPassing, NothingIsAssumedBeforeTheFirstClear) {
