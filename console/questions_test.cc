@@ -41,6 +41,30 @@ TEST(AskChoice, EachRefusedAnswerIsNotedForAScript) {
                 "the answer \"modem\" is refused by \"Mode?\", which is asked again"}));
 }
 
+// Ten refusals are said; those past them are counted, from the first.
+TEST(AskChoice, RefusalsPastTheTenthAreCounted) {
+  struct Case {
+    int refusals;
+    size_t lines;
+    const char* last;
+  };
+  const Case cases[] = {
+      {10, 10, "the answer \"x\" is refused by \"Mode?\", which is asked again"},
+      {11, 11, "1 more answers were refused"},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole host;
+    host.console.notes.scripted = true;
+    std::string typed;
+    for (int i = 0; i < c.refusals; ++i) typed += "x\r";
+    host.keys.type(typed + "m\r");
+    EXPECT_EQ(askChoice(host.console.input, "Mode? ", {{'M', "MODEM"}}), "MODEM");
+    std::vector<std::string> lines = host.console.notes.answerLines();
+    ASSERT_EQ(lines.size(), c.lines) << c.refusals;
+    EXPECT_EQ(lines.back(), c.last) << c.refusals;
+  }
+}
+
 // A choice without a letter is given by its keyword alone, not by a NUL
 // (Ctrl-@), the one character 0 stands for.
 TEST(GivesChoice, KeywordAloneWithoutALetter) {

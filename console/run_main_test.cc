@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <vector>
 
 #include "console/run_end.h"
@@ -200,6 +201,10 @@ TEST_F(RunMainTest, WhatIsSaidOfAConfigurationNamesTheVariableThatGaveIt) {
       {"[autoexec]\nmount c /elsewhere\n", false,
        "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see it there\n",
        kExitCompleted},
+      // A disk image is no directory that shows the host's files, whatever its path.
+      {"[autoexec]\nmount c /elsewhere\nimgmount d /\n", false,
+       "prog: warning: /memory/OUT is in no directory that /d.conf mounts: DOSBox will not see it there\n",
+       kExitCompleted},
   };
   for (const Case& c : cases) {
     MemoryHost fresh;
@@ -390,14 +395,37 @@ TEST_F(RunMainTest, WithoutTheHostsEraseCharacterOnlyBackspaceErases) {
 }
 
 TEST_F(RunMainTest, NoColorCountsOnlyWhenNotEmpty) {
-  for (auto [value, noColor] : {std::pair{"", false}, std::pair{"1", true}}) {
+  // Nothing: the variable is not set.
+  const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"", false}, {"1", true}};
+  for (auto [value, noColor] : cases) {
     MemoryHost fresh;
-    fresh.variables["NO_COLOR"] = value;
+    if (value) fresh.variables["NO_COLOR"] = value;
     fresh.input.then(std::string("y\n"));
     const char* argv[] = {"prog"};
     runMain(fresh, kInfo, oneQuestion, 1, argv);
-    EXPECT_EQ(fresh.noColor, noColor) << "'" << value << "'";
+    EXPECT_EQ(fresh.noColor, noColor) << (value ? value : "not set");
   }
+}
+
+// Memory that runs out once the host has taken the terminal over, before
+// any screen shows the report, still leaves the terminal given back.
+TEST_F(RunMainTest, RunningOutOfMemoryBeforeTheScreenGivesTheTerminalBack) {
+  struct FullDisplay : MemoryDisplay {
+    void open(const ScreenState&) override { throw std::bad_alloc(); }
+  };
+  struct FullHost : MemoryHost {
+    HostRun start(bool noColorAsked) override {
+      HostRun run = MemoryHost::start(noColorAsked);
+      run.display = &full;
+      return run;
+    }
+    FullDisplay full;
+  } fresh;
+  const char* argv[] = {"prog"};
+  EXPECT_EQ(runMain(fresh, kInfo, oneQuestion, 1, argv), kExitFailure);
+  EXPECT_TRUE(fresh.started);
+  EXPECT_TRUE(fresh.finished);
+  EXPECT_FALSE(fresh.error.empty());
 }
 
 TEST_F(RunMainTest, AnEarlyEndIsToldOnStandardError) {

@@ -128,8 +128,8 @@ class TimerSignals {
 // A pipe of one page (4096 bytes) that blocks its writer, `filled` bytes in
 // it, as the output of a run whose reader has stopped reading.
 struct SmallPipe {
-  explicit SmallPipe(size_t filled) {
-    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) != 4096) return;
+  explicit SmallPipe(size_t filled, int capacity = 4096) {
+    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, capacity) != capacity) return;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
     std::string filler(filled, 'f');
@@ -229,29 +229,33 @@ TEST(DisplayOutputWrites, ASignalThatDoesNotEndTheRunCutsNoBytes) {
 
 // On a descriptor left non-blocking, whose reader reads as the bytes come,
 // what goes goes in order and each byte once, up to where a write is
-// refused.
+// refused. A pipe that takes a mebibyte before it refuses leaves the reader
+// time to make room before a refused write is taken for bytes gone.
 TEST(DisplayOutputWrites, ANonBlockingDescriptorGetsEachByteOnceInOrder) {
-  SmallPipe pipe(0);
-  ASSERT_TRUE(pipe.ok);
-  fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
-  std::string bytes;
-  for (int i = 0; bytes.size() < size_t{16} * 4096; ++i) bytes += std::to_string(i) + ' ';
-  std::string sent = bytes, got;
-  std::thread reader([&] {
-    pollfd readable{pipe.fds[0], POLLIN, 0};
-    char buffer[4096];
-    for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
-      n = read(pipe.fds[0], buffer, sizeof buffer);
-      if (n > 0) got.append(buffer, n);
-    }
-  });
-  DisplayOutput output(pipe.fds[1]);
-  output.send(sent);
-  close(pipe.fds[1]);
-  pipe.fds[1] = -1;
-  reader.join();
-  EXPECT_FALSE(got.empty());
-  EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+  for (int capacity : {4096, 1 << 20}) {
+    SCOPED_TRACE(capacity);
+    SmallPipe pipe(0, capacity);
+    ASSERT_TRUE(pipe.ok);
+    fcntl(pipe.fds[1], F_SETFL, O_NONBLOCK);
+    std::string bytes;
+    for (int i = 0; bytes.size() < size_t{16} * capacity; ++i) bytes += std::to_string(i) + ' ';
+    std::string sent = bytes, got;
+    std::thread reader([&] {
+      pollfd readable{pipe.fds[0], POLLIN, 0};
+      char buffer[4096];
+      for (ssize_t n = 1; n != 0 && poll(&readable, 1, 10000) == 1;) {
+        n = read(pipe.fds[0], buffer, sizeof buffer);
+        if (n > 0) got.append(buffer, n);
+      }
+    });
+    DisplayOutput output(pipe.fds[1]);
+    output.send(sent);
+    close(pipe.fds[1]);
+    pipe.fds[1] = -1;
+    reader.join();
+    EXPECT_FALSE(got.empty());
+    EXPECT_TRUE(got == bytes.substr(0, got.size())) << got.size() << " bytes read";
+  }
 }
 
 // The error said is the first write's that the descriptor refused.
@@ -845,6 +849,37 @@ TEST(TerminalDisplayPassing, TheRowBelowTheScrollRegionIsNotReachedByALineFeed) 
   EXPECT_EQ(console.cell(kTextAreaRows, 1).character, 'b');
   for (int column = 1; column <= kMaxColumns; ++column) {
     EXPECT_EQ(console.cell(kScreenRows, column).background, 1) << column;
+  }
+}
+
+// On a window taller than the screen the grid's 25 rows are drawn, and
+// the rows below them are left as the clear made them, in the colour then.
+TEST(TerminalDisplayPassing, RowsBelowTheGridAreLeftAsCleared) {
+  int master = -1, slave = -1;
+  winsize size{};
+  size.ws_row = 30;
+  size.ws_col = kMaxColumns;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  ScreenState grid;
+  grid.attribute = 0x17;  // blue: the grid's own cells are on black
+  {
+    TerminalDisplay display(slave, false);
+    display.open(grid);
+    display.repaint();
+  }
+  LinuxConsoleReader console(30, kMaxColumns);
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+    console.feed({buffer, static_cast<size_t>(n)});
+  close(master);
+  close(slave);
+  for (auto [row, background] : {std::pair{25, 0}, std::pair{26, 1}, std::pair{30, 1}}) {
+    EXPECT_EQ(console.cell(row, 1).background, background) << row;
   }
 }
 
