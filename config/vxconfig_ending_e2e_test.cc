@@ -176,6 +176,28 @@ TEST_F(VxconfigEnding, SignalsIgnoredAtTheStartStayIgnored) {
   EXPECT_FALSE(closing.endedBySignal()) << "no SIGHUP raised that the caller ignores";
 }
 
+// VORTELIX.BAT in a scratch directory as a FIFO kept full, so that a run
+// writing it waits there until `reader` takes what `filled` holds.
+struct FullBatchFifo {
+  explicit FullBatchFifo(const ScratchDirectory& d) {
+    std::string fifo = d / "VORTELIX.BAT";
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string full(4096, 'x');
+    while (write(filler, full.data(), full.size()) > 0) filled += full;
+  }
+  ~FullBatchFifo() { close(); }
+  void close() {
+    if (filler >= 0) ::close(filler);
+    if (reader >= 0) ::close(reader);
+    filler = reader = -1;
+  }
+
+  int reader = -1, filler = -1;
+  std::string filled;
+};
+
 // The terminal is closed while the files are written (the batch file, a
 // FIFO kept full, holds the run there): every file is put in place, and the
 // run ends as a hang-up at a prompt does, with 129, by exit when SIGHUP was
@@ -196,13 +218,8 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory d;
-    std::string fifo = d / "VORTELIX.BAT";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    std::string full(4096, 'x'), drained;
-    while (write(filler, full.data(), full.size()) > 0) drained += full;
+    FullBatchFifo fifo(d);
+    ASSERT_GE(fifo.reader, 0);
     PtySession::Options o;
     o.workingDirectory = d.path();
     if (c.ignored) o.ignoredSignals = {SIGHUP};
@@ -214,15 +231,14 @@ TEST_F(VxconfigEnding, ATerminalClosedDuringTheFileOutputIsAHangUp) {
     s.hangUp();
     // Read while the filler still writes, so that the FIFO never ends
     // before the run has opened it.
-    std::string read, wanted = drained + kTypicalBatchFile;
+    std::string read, wanted = fifo.filled + kTypicalBatchFile;
     char buffer[4096];
-    pollfd ready{reader, POLLIN, 0};
+    pollfd ready{fifo.reader, POLLIN, 0};
     while (read.size() < wanted.size() && poll(&ready, 1, 10000) == 1) {
-      ssize_t n = ::read(reader, buffer, sizeof buffer);
+      ssize_t n = ::read(fifo.reader, buffer, sizeof buffer);
       if (n > 0) read.append(buffer, static_cast<size_t>(n));
     }
-    close(filler);
-    close(reader);
+    fifo.close();
     EXPECT_EQ(s.waitExit(), c.status);
     EXPECT_EQ(s.endedBySignal(), !c.ignored || c.before);
     EXPECT_EQ(read, wanted) << "the batch file written whole first";
@@ -238,14 +254,8 @@ TEST_F(VxconfigEnding, ACrashDuringTheFileOutputGivesTheTerminalBack) {
   for (int signal : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(strsignal(signal));
     ScratchDirectory d;
-    std::string fifo = d / "VORTELIX.BAT";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0);
-    std::string full(4096, 'x');
-    while (write(filler, full.data(), full.size()) > 0) {
-    }
+    FullBatchFifo fifo(d);
+    ASSERT_GE(fifo.reader, 0);
     PtySession::Options o;
     o.workingDirectory = d.path();
     PtySession s(PROGRAM_PATH, o);
@@ -255,8 +265,7 @@ TEST_F(VxconfigEnding, ACrashDuringTheFileOutputGivesTheTerminalBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and on the batch file
     kill(s.pid(), signal);
     EXPECT_EQ(s.waitExit(), 128 + signal);
-    close(filler);
-    close(reader);
+    fifo.close();
     EXPECT_TRUE(s.endedBySignal());
     expectTerminalGivenBack(s);
     EXPECT_EQ(s.row(14).substr(0, 27), "Enter number of protocol: 9");

@@ -167,14 +167,7 @@ std::vector<std::string> linesOfTheRuns() {
 }
 
 TEST(VxconfigPageQuotes, EveryQuotedMessageIsOneARunPrints) {
-  std::string page = fileText(MANUAL_PAGE);
-  ASSERT_NE(page, "") << MANUAL_PAGE;
-  std::vector<PageQuote> quotes = pageQuotes(page, "vxconfig");
-  EXPECT_GE(quotes.size(), 15u) << "the page's quotes are not found";
-  std::vector<std::string> said = linesOfTheRuns();
-  for (const std::string& unsaid : unsaidQuotes("vxconfig.1", page, "vxconfig", said)) {
-    ADD_FAILURE() << unsaid;
-  }
+  expectEveryQuoteSaid(MANUAL_PAGE, "vxconfig", 15u, linesOfTheRuns());
 }
 
 TEST(VxconfigPageQuotes, AStaleQuoteIsFound) {

@@ -93,14 +93,7 @@ std::vector<std::string> linesOfTheRuns() {
 }
 
 TEST(QuildropPageQuotes, EveryQuotedMessageIsOneARunPrints) {
-  std::string page = fileText(MANUAL_PAGE);
-  ASSERT_NE(page, "") << MANUAL_PAGE;
-  std::vector<PageQuote> quotes = pageQuotes(page, "quildrop");
-  EXPECT_GE(quotes.size(), 5u) << "the page's quotes are not found";
-  std::vector<std::string> said = linesOfTheRuns();
-  for (const std::string& unsaid : unsaidQuotes("quildrop.1", page, "quildrop", said)) {
-    ADD_FAILURE() << unsaid;
-  }
+  expectEveryQuoteSaid(MANUAL_PAGE, "quildrop", 5u, linesOfTheRuns());
 }
 
 }  // namespace

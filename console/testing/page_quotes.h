@@ -219,6 +219,19 @@ inline std::vector<std::string> unsaidQuotes(const std::string& pageName, std::s
   return unsaid;
 }
 
+// Fails the test for each quote of the built page at `pagePath` that no
+// line of `said` holds, and when fewer than `fewest` quotes are found (the
+// page's form no longer understood).
+inline void expectEveryQuoteSaid(const std::string& pagePath, const std::string& program,
+                                 size_t fewest, const std::vector<std::string>& said) {
+  std::string page = fileText(pagePath);
+  ASSERT_NE(page, "") << pagePath;
+  EXPECT_GE(pageQuotes(page, program).size(), fewest) << "the page's quotes are not found";
+  for (const std::string& unsaid : unsaidQuotes(program + ".1", page, program, said)) {
+    ADD_FAILURE() << unsaid;
+  }
+}
+
 // A display that keeps every row it has shown, once: the rows of the grid at
 // each flush, settle and close, without the blanks that end them.
 class RecordingDisplay : public MemoryDisplay {
