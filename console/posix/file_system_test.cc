@@ -1180,7 +1180,8 @@ TEST_F(PosixFileSystemTest, EachFailureOfACloseIsReportedAndOnlyTheLastKeepsTheN
       {"fsync", 2, EIO, 72, true},  // the directory, after the rename
       {"fsync", 1, EINTR, 0, true},     {"fsync", 2, EINTR, 0, true},  // a signal: tried again
       {"fsync", 1, EDQUOT, 61, false},  {"close", 1, ENOSPC, 61, false},
-      {"close", 1, EINTR, 0, true},  // the descriptor is gone all the same
+      {"close", 1, EINTR, 0, true},   // the descriptor is gone all the same
+      {"fsync", 2, EINVAL, 0, true},  // a file system that cannot flush a directory
   };
   for (const Case& c : cases) {
     std::string name = std::string(c.call) + std::to_string(c.error);
