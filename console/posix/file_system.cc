@@ -471,10 +471,10 @@ Result<std::unique_ptr<NewFile>> PosixFileSystem::create(const std::string& path
       std::make_unique<File>(*this, fd, std::move(host.directory), temporary,
                              std::move(temporaryPath), host.name, directoryError, crashSlot);
   if (exists) {
-    // The replacement keeps the old file's owner where allowed, and its permissions.
-    if (existing.st_uid != geteuid() || existing.st_gid != getegid()) {
-      [[maybe_unused]] int ignored = fchown(fd, existing.st_uid, existing.st_gid);
-    }
+    // The replacement keeps the old file's owner and group where allowed, and
+    // its permissions. Its owner and group are set even where they are the
+    // process's own: a set-group-ID directory gives a new file its group.
+    [[maybe_unused]] int ignored = fchown(fd, existing.st_uid, existing.st_gid);
     if (calls_.fchmod(fd, existing.st_mode & 07777) != 0 && !permissionsUnsupported(errno)) {
       return hostError(errno);  // and the file is dropped with its holder
     }

@@ -130,11 +130,14 @@ TEST_F(PosixFileSystemTest, ExistingFileIsReplacedWholeUnderItsOwnNameAndPermiss
 }
 
 TEST_F(PosixFileSystemTest, NewFileTakesTheUpperCaseNameAndOrdinaryPermissions) {
-  mode_t old = umask(022);
-  EXPECT_EQ(writeWhole("batchfle", ""), 0);
-  umask(old);
-  EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
-  EXPECT_EQ(modeOf("BATCHFLE") & 0777, 0644u);
+  for (auto [mask, mode] : {std::pair{022u, 0644u}, std::pair{0u, 0666u}}) {
+    mode_t old = umask(mask);
+    EXPECT_EQ(writeWhole("batchfle", ""), 0);
+    umask(old);
+    EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"});
+    EXPECT_EQ(modeOf("BATCHFLE") & 07777, mode) << std::oct << mask;
+    remove((dir_ + "/BATCHFLE").c_str());
+  }
 }
 
 TEST_F(PosixFileSystemTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
@@ -167,12 +170,28 @@ TEST_F(PosixFileSystemTest, RenameRefusedAtCloseIsItsFailureAndLeavesNothing) {
   EXPECT_EQ(scratch_.names(), Names{"BATCHFLE"}) << "the new file is gone";
 }
 
+// A file is read-only when nobody may write it, whatever else its mode
+// allows; one that anybody may write is replaced by whoever is allowed to.
 TEST_F(PosixFileSystemTest, ReadOnlyFileIsRefusedWhoeverRuns) {
-  scratch_.write("RO", "keep");
-  chmod((dir_ + "/RO").c_str(), 0444);
-  EXPECT_EQ(writeWhole("RO", "new"), 75);
-  EXPECT_EQ(scratch_.read("RO"), "keep");
-  EXPECT_EQ(scratch_.names(), Names{"RO"});
+  struct Case {
+    mode_t mode;
+    bool readOnly;
+    bool replacedOnlyByRoot;  // others than root are refused by the kernel
+  };
+  const Case cases[] = {
+      {0444, true, false},  {0445, true, false},  // only others may run it
+      {0644, false, false}, {0464, false, true},  // only its group may write it
+      {0446, false, true},                        // only others may write it
+  };
+  for (auto [mode, readOnly, replacedOnlyByRoot] : cases) {
+    if (replacedOnlyByRoot && geteuid() != 0) continue;
+    scratch_.write("RO", "keep");
+    ASSERT_EQ(chmod((dir_ + "/RO").c_str(), mode), 0);
+    EXPECT_EQ(writeWhole("RO", "new"), readOnly ? 75 : 0) << std::oct << mode;
+    EXPECT_EQ(scratch_.read("RO"), readOnly ? "keep" : "new") << std::oct << mode;
+    EXPECT_EQ(scratch_.names(), Names{"RO"}) << std::oct << mode;
+    remove((dir_ + "/RO").c_str());
+  }
 }
 
 TEST_F(PosixFileSystemTest, FailuresOnRealFaults) {
@@ -405,6 +424,17 @@ TEST_F(PosixFileSystemTest, AReplacementKeepsTheOwnerAndGroupOfTheOldFile) {
     EXPECT_EQ(info.st_gid, gid);
     EXPECT_EQ(scratch_.read("BATCHFLE"), "new");
   }
+  // A new file takes a set-group-ID directory's group, not the old file's.
+  scratch_.makeDirectory("SHARED");
+  ASSERT_EQ(chown((dir_ + "/SHARED").c_str(), 0, nobody().pw_gid), 0);
+  ASSERT_EQ(chmod((dir_ + "/SHARED").c_str(), 02775), 0);
+  scratch_.write("SHARED/BATCHFLE", "old");
+  ASSERT_EQ(chown((dir_ + "/SHARED/BATCHFLE").c_str(), geteuid(), getegid()), 0);
+  EXPECT_EQ(writeWhole("\\SHARED\\BATCHFLE", "new"), 0);
+  struct stat info {};
+  ASSERT_EQ(stat((dir_ + "/SHARED/BATCHFLE").c_str(), &info), 0);
+  EXPECT_EQ(info.st_gid, getegid());
+  EXPECT_EQ(scratch_.read("SHARED/BATCHFLE"), "new");
 }
 
 // Names that differ only in case: the exact one is taken, else the first
@@ -1483,9 +1513,13 @@ TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritt
   fault = {};
   PosixDisk disk(dir_, FileCalls{.fchmod = observedFchmod});
   OutputFiles files(disk);
-  for (mode_t old : {0600u, 0640u, 0644u, 0604u}) {
+  // The kernel lets only root write a file and keep its set-user-ID and
+  // set-group-ID bits.
+  mode_t keptByWriting = geteuid() == 0 ? 07777 : 01777;
+  for (mode_t old :
+       {0600u, 0640u, 0644u, 0604u, 0620u, 0602u, 0710u, 0701u, 04700u, 02710u, 01600u}) {
     scratch_.write("PRIVATE", "old");
-    chmod((dir_ + "/PRIVATE").c_str(), old);
+    ASSERT_EQ(chmod((dir_ + "/PRIVATE").c_str(), old), 0);
     modeAtChange = 0777;
     files.openOutput(1, "PRIVATE");
     EXPECT_EQ(modeAtChange, 0600u) << "made private, before its mode is set";
@@ -1495,7 +1529,7 @@ TEST_F(PosixFileSystemTest, AReplacementIsNeverWiderThanTheOldFileWhileItIsWritt
     EXPECT_EQ(modeOf(temporary) & 07777, old) << "the old mode before anything is written";
     files.fileText(1, "new");
     files.closeFile(1);
-    EXPECT_EQ(modeOf("PRIVATE") & 07777, old);
+    EXPECT_EQ(modeOf("PRIVATE") & 07777, old & keptByWriting) << std::oct << old;
   }
 }
 
