@@ -83,11 +83,20 @@ pid_t spawn(const std::string& program, const PtySession::Options& options, int 
     if (options.closedOutput) close(1);
     if (options.closedError) close(2);
     if (chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    // The program starts as the options say, whatever this process was
+    // started with: a suite run in the background (`&`, nohup) ignores
+    // SIGINT and SIGQUIT, which the program would then keep ignored.
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        ::signal(signal, SIG_DFL);
+      }
+    }
     for (int ignored : options.ignoredSignals) ::signal(ignored, SIG_IGN);
     sigset_t blocked;
     sigemptyset(&blocked);
     for (int signal : options.blockedSignals) sigaddset(&blocked, signal);
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     // A signal that dumps core would leave the core in the scratch directory.
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

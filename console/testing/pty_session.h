@@ -41,9 +41,11 @@ class PtySession {
     std::string outputPath, errorPath;
     // Standard input opened for reading on this path (a directory too).
     std::string inputPath;
-    // Signals the program starts with ignored, as nohup and a shell's `&` start one.
+    // Signals the program starts with ignored, as nohup and a shell's `&` start
+    // one; every other signal starts with its default action.
     std::vector<int> ignoredSignals;
-    // Signals the program starts with blocked, as a parent's mask may leave them.
+    // Signals the program starts with blocked, as a parent's mask may leave
+    // them; no other signal starts blocked.
     std::vector<int> blockedSignals;
   };
 
