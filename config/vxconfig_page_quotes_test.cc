@@ -43,13 +43,6 @@ std::string serialConf(const std::string& serial2) {
   return conf + "[autoexec]\nmount c /memory\n";
 }
 
-struct QuotedRun {
-  const char* name;
-  std::vector<const char*> arguments;
-  std::string input;
-  std::function<void(RecordingHost&)> setUp;
-};
-
 std::vector<QuotedRun> serialRuns() {
   struct Port {
     const char* serial2;

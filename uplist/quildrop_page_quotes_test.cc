@@ -23,13 +23,6 @@ constexpr ProgramInfo kQuildrop = {"quildrop", kProgramUsage, "BATCHFLE", answer
 const char* const kConf = "/memory/dosbox.conf";
 const char* const kOneName = "1\nC:\\UP\\A.ZIP\ny\n";
 
-struct QuotedRun {
-  const char* name;
-  std::vector<const char*> arguments;
-  std::string input;
-  std::function<void(RecordingHost&)> setUp;
-};
-
 std::vector<QuotedRun> quotedRuns() {
 #ifdef _WIN32
   const std::string mountedDirectory = "'C:\\dos'";

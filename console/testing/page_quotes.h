@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -276,6 +277,15 @@ class RecordingHost : public MemoryHost {
     return run;
   }
   RecordingDisplay recorder;
+};
+
+// A run set up as a page's example: its name in failures, the arguments
+// after the program's name, the keys typed and what the host holds first.
+struct QuotedRun {
+  const char* name;
+  std::vector<const char*> arguments;
+  std::string input;
+  std::function<void(RecordingHost&)> setUp;
 };
 
 // A whole run of the program on `host`, with `arguments` after its name:
