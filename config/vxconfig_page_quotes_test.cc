@@ -145,22 +145,9 @@ std::vector<QuotedRun> quotedRuns() {
   return runs;
 }
 
-// The lines that the runs print, all together.
-std::vector<std::string> linesOfTheRuns() {
-  std::vector<std::string> said;
-  for (const QuotedRun& run : quotedRuns()) {
-    RecordingHost host;
-    host.files.everyDirectory = true;
-    if (run.setUp) run.setUp(host);
-    host.input.then(run.input);
-    std::vector<std::string> lines = linesSaid(host, kVxconfig, runConfigDialogue, run.arguments);
-    said.insert(said.end(), lines.begin(), lines.end());
-  }
-  return said;
-}
-
 TEST(VxconfigPageQuotes, EveryQuotedMessageIsOneARunPrints) {
-  expectEveryQuoteSaid(MANUAL_PAGE, "vxconfig", 15u, linesOfTheRuns());
+  expectEveryQuoteSaid(MANUAL_PAGE, "vxconfig", 15u,
+                       linesOfTheRuns(quotedRuns(), kVxconfig, runConfigDialogue));
 }
 
 TEST(VxconfigPageQuotes, AStaleQuoteIsFound) {
@@ -174,7 +161,7 @@ TEST(VxconfigPageQuotes, AStaleQuoteIsFound) {
   int line = static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1;
   stale += ".PP\n.RB \\(lq \"vxconfig: \\fIFILE\\fP was never said\" \\(rq\n";
   int added = static_cast<int>(std::count(stale.begin(), stale.end(), '\n'));
-  std::vector<std::string> said = linesOfTheRuns();
+  std::vector<std::string> said = linesOfTheRuns(quotedRuns(), kVxconfig, runConfigDialogue);
   EXPECT_EQ(unsaidQuotes("copy.1", page, "vxconfig", said), std::vector<std::string>{});
   std::vector<std::string> unsaid = unsaidQuotes("copy.1", stale, "vxconfig", said);
   ASSERT_EQ(unsaid.size(), 2u) << ::testing::PrintToString(unsaid);

@@ -70,23 +70,9 @@ std::vector<QuotedRun> quotedRuns() {
   };
 }
 
-// The lines that the runs print, all together.
-std::vector<std::string> linesOfTheRuns() {
-  std::vector<std::string> said;
-  for (const QuotedRun& run : quotedRuns()) {
-    RecordingHost host;
-    host.files.everyDirectory = true;
-    if (run.setUp) run.setUp(host);
-    host.input.then(run.input);
-    std::vector<std::string> lines =
-        linesSaid(host, kQuildrop, runUploadListDialogue, run.arguments);
-    said.insert(said.end(), lines.begin(), lines.end());
-  }
-  return said;
-}
-
 TEST(QuildropPageQuotes, EveryQuotedMessageIsOneARunPrints) {
-  expectEveryQuoteSaid(MANUAL_PAGE, "quildrop", 5u, linesOfTheRuns());
+  expectEveryQuoteSaid(MANUAL_PAGE, "quildrop", 5u,
+                       linesOfTheRuns(quotedRuns(), kQuildrop, runUploadListDialogue));
 }
 
 }  // namespace

@@ -304,4 +304,21 @@ inline std::vector<std::string> linesSaid(RecordingHost& host, const ProgramInfo
   return lines;
 }
 
+// The lines that each of `runs` prints, all together, each run on a host
+// of its own in which every directory is there.
+inline std::vector<std::string> linesOfTheRuns(const std::vector<QuotedRun>& runs,
+                                               const ProgramInfo& info,
+                                               void (*dialogue)(Console&)) {
+  std::vector<std::string> said;
+  for (const QuotedRun& run : runs) {
+    RecordingHost host;
+    host.files.everyDirectory = true;
+    if (run.setUp) run.setUp(host);
+    host.input.then(run.input);
+    std::vector<std::string> lines = linesSaid(host, info, dialogue, run.arguments);
+    said.insert(said.end(), lines.begin(), lines.end());
+  }
+  return said;
+}
+
 }  // namespace vx
