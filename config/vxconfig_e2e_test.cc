@@ -128,10 +128,10 @@ TEST_F(VxconfigTerminal, ShortTerminalShowsTheRowsDownToTheCursor) {
     for (int n = first; n <= last; ++n) refusals += std::to_string(n) + "\r";
     s->type(refusals);
     std::string lastRow = std::string(kComPrompt) + std::to_string(last);
+    // The whole view is waited for: a read may end inside a redraw.
     ASSERT_TRUE(s->waitUntil([&] {
-      return s->cursor() == std::make_pair(20, 71);
-    }) && s->waitUntil([&] {
-      return s->row(19) == padded(lastRow);
+      return s->cursor() == std::make_pair(20, 71) && s->row(19) == padded(lastRow) &&
+             s->row(20) == padded(kComPrompt);
     })) << s->screenText();
     for (int r = 1; r <= 19; ++r) {
       EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(last - 19 + r))) << r;
@@ -143,14 +143,18 @@ TEST_F(VxconfigTerminal, ShortTerminalShowsTheRowsDownToTheCursor) {
   refuse(27, 34);
 
   s->resize(12, 80);
-  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(12, 71); }))
-      << s->screenText();
+  ASSERT_TRUE(s->waitUntil([&] {
+    return s->cursor() == std::make_pair(12, 71) &&
+           s->row(11) == padded(std::string(kComPrompt) + "34");
+  })) << s->screenText();
   for (int r = 1; r <= 11; ++r) {
     EXPECT_EQ(s->row(r), padded(std::string(kComPrompt) + std::to_string(23 + r))) << r;
   }
   s->resize(25, 80);
-  ASSERT_TRUE(s->waitUntil([&] { return s->cursor() == std::make_pair(24, 71); }))
-      << s->screenText();
+  ASSERT_TRUE(s->waitUntil([&] {
+    return s->cursor() == std::make_pair(24, 71) &&
+           s->row(1) == padded(std::string(kComPrompt) + "12");
+  })) << s->screenText();
   EXPECT_EQ(s->row(1), padded(std::string(kComPrompt) + "12")) << "the whole text area";
   EXPECT_EQ(s->consoleDisagreement(), "");
   s->type("\x03");
