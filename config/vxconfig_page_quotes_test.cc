@@ -97,11 +97,6 @@ std::vector<QuotedRun> serialRuns() {
 }
 
 std::vector<QuotedRun> quotedRuns() {
-#ifdef _WIN32
-  const std::string mountedDirectory = "'C:\\dos'";
-#else
-  const std::string mountedDirectory = "'~/dos'";
-#endif
   std::vector<QuotedRun> runs = {
       {"an unknown option", {"--bogus"}, "", nullptr},
       {"a speed refused", {}, "2\nm\n1\n" + answers().substr(4), nullptr},
@@ -113,9 +108,9 @@ std::vector<QuotedRun> quotedRuns() {
       {"a drive of a mount line with single quotes",
        {"--dosbox", kConf},
        answers(),
-       [mountedDirectory](RecordingHost& host) {
+       [](RecordingHost& host) {
          // Not there: the quotes are part of the directory's name.
-         host.readable[kConf] = "[autoexec]\n# drive C\nmount c " + mountedDirectory + "\n";
+         host.readable[kConf] = "[autoexec]\n# drive C\nmount c " + kPagesMountDirectory + "\n";
          host.files.everyDirectory = false;
          host.files.directories = {"/memory"};
        }},

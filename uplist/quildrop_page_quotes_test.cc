@@ -24,11 +24,6 @@ const char* const kConf = "/memory/dosbox.conf";
 const char* const kOneName = "1\nC:\\UP\\A.ZIP\ny\n";
 
 std::vector<QuotedRun> quotedRuns() {
-#ifdef _WIN32
-  const std::string mountedDirectory = "'C:\\dos'";
-#else
-  const std::string mountedDirectory = "'~/dos'";
-#endif
   return {
       {"an unknown option", {"--bogus"}, "", nullptr},
       {"the input ends early", {}, "2\nC:\\UP\\A.ZIP\n", nullptr},
@@ -39,10 +34,10 @@ std::vector<QuotedRun> quotedRuns() {
       {"the working directory on a write-protected drive of a mount line with single quotes",
        {"--dosbox", kConf},
        kOneName,
-       [mountedDirectory](RecordingHost& host) {
+       [](RecordingHost& host) {
          // The quotes are part of the directory's name.
-         host.readable[kConf] = "[autoexec]\n# drive C\nmount c " + mountedDirectory + " -ro\n";
-         host.files.working = "/memory/" + mountedDirectory;
+         host.readable[kConf] = "[autoexec]\n# drive C\nmount c " + kPagesMountDirectory + " -ro\n";
+         host.files.working = "/memory/" + kPagesMountDirectory;
          host.files.directories = {host.files.working};
        }},
       {"the list cannot be created",

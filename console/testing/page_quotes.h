@@ -279,6 +279,14 @@ class RecordingHost : public MemoryHost {
   RecordingDisplay recorder;
 };
 
+// The mount line's directory, quoted, as the pages' DOSBox examples give it
+// on this host.
+#ifdef _WIN32
+inline const std::string kPagesMountDirectory = "'C:\\dos'";
+#else
+inline const std::string kPagesMountDirectory = "'~/dos'";
+#endif
+
 // A run set up as a page's example: its name in failures, the arguments
 // after the program's name, the keys typed and what the host holds first.
 struct QuotedRun {
